@@ -1,0 +1,10 @@
+#include "core/app_state.h"
+
+namespace vimble {
+
+QString AppState::programPath(const QString& name) const {
+  if (programFolder.endsWith(QLatin1Char('/'))) return programFolder + name;
+  return programFolder + QLatin1Char('/') + name;
+}
+
+}  // namespace vimble

@@ -1,0 +1,51 @@
+#pragma once
+// The one object that owns what lives from start-up to the end of the program.
+// Windows and the interpreter receive it by reference; there are no globals.
+#include "core/types.h"
+
+#include <array>
+#include <vector>
+
+namespace vimble {
+
+inline const QString kVersionText = QStringLiteral("Version 1.21");
+
+struct AppState {
+  // Where key.txt, the command files, the recent-file file and ReadMe.txt live.
+  QString programFolder;
+  // The executable's name: settings application and recent-file file ("vimble.ini").
+  QString appName = QStringLiteral("vimble");
+
+  std::vector<KeyEntry> keyTable;  // keyCount == keyTable.size()
+
+  FileHeader fileHeader;
+  std::vector<CommandSlot> commandSlots;
+
+  PanelSettings settings;
+  int16_t recentIndex = -1;
+  uint8_t markedRecentItem = 0;
+  std::array<RecentMenuItem, 11> recentItems;
+
+  // Run state.
+  int32_t targetTaskId = 0;
+  uint8_t stopRequested = 0;
+  int16_t currentSlot = 0;
+  int16_t lastButton = 0;
+  int16_t targetActivated = 0;
+  uint8_t timerMinutes = 0;
+  RunState runState;
+  uint8_t fileReset = 0;
+  QString chosenDir;
+  std::array<QString, 11> specialKeys;  // 1 to 10 used
+
+  QString versionText = kVersionText;
+  QString captureText;
+
+  int16_t keyCount() const { return static_cast<int16_t>(keyTable.size()); }
+  // Slot buttons of the grid: (rows - 1) x columns.
+  int slotCapacity() const { return (settings.rows - 1) * settings.columns; }
+  // Path of a file in the program folder.
+  QString programPath(const QString& name) const;
+};
+
+}  // namespace vimble

@@ -1,0 +1,63 @@
+#pragma once
+// Records shared by every part of the program.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace vimble {
+
+// One row of the key table.
+struct KeyEntry {
+  int16_t kind = 0;
+  QString caption;
+  QString name;
+  std::array<QString, 6> codes;
+};
+
+struct FileHeader {
+  QString version;
+  QString program;
+  int16_t slotCount = 0;
+};
+
+struct CommandSlot {
+  QString text;
+  QString keys;  // stored key references: "(index)name,(index)name"
+  QString name;
+  uint8_t repeat = 0;  // 1 = repeat on
+  int16_t count = 0;
+};
+
+struct PanelSettings {
+  int32_t rows = 11;
+  int32_t columns = 2;
+  int32_t zOrder = 0;  // 1: normal stacking, anything else: always on top
+  int32_t top = 0;     // twips
+  int32_t left = 0;
+  int32_t width = 0;   // 0 keeps the designed placement
+  int32_t height = 0;
+  std::array<QString, 10> recentFiles;
+  uint8_t fontAutoFit = 1;  // 0: fit the button font, 1: do not
+  int32_t mouseMoveWait = 500;
+  int32_t mouseClickWait = 500;
+  int32_t mouseDoubleClickWait = 20;
+  QString supportAddress;
+};
+
+// One recent-file item of the panel's File menu; item 0 is the hidden template.
+struct RecentMenuItem {
+  QString caption;
+  bool visible = false;
+  bool checked = false;
+};
+
+struct RunState {
+  int16_t continuous = 0;
+  QString continuousKeys;
+  int32_t fileNumber = 0;
+  QString fileNamePrefix;
+  int16_t filePosition = 0;
+};
+
+}  // namespace vimble

@@ -1,0 +1,1 @@
+#include "exec/panel_port.h"

@@ -1,0 +1,3 @@
+#include "panel/startup.h"
+
+int main(int argc, char** argv) { return vimble::run_vimble(argc, argv); }

@@ -1,0 +1,70 @@
+#pragma once
+// The desktop services that drive another program. One X11 implementation
+// (platform/x11) and a recording fake for tests; no other folder includes X11.
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+namespace vimble {
+
+struct LaunchResult {
+  qint64 taskId = 0;    // process id of the started program
+  int errorNumber = 0;  // 0 on success; 52, 53, 70, 76 or 5 otherwise
+  QString errorText;
+  bool ok() const { return errorNumber == 0; }
+};
+
+// Virtual-key codes and flags used with keybd_event / mouse_event.
+enum : int { KEYEVENTF_KEYUP = 2 };
+enum : int {
+  MOUSEEVENTF_MOVE = 0x0001,
+  MOUSEEVENTF_LEFTDOWN = 0x0002,
+  MOUSEEVENTF_LEFTUP = 0x0004,
+  MOUSEEVENTF_RIGHTDOWN = 0x0008,
+  MOUSEEVENTF_RIGHTUP = 0x0010,
+  MOUSEEVENTF_MIDDLEDOWN = 0x0020,
+  MOUSEEVENTF_MIDDLEUP = 0x0040,
+  MOUSEEVENTF_ABSOLUTE = 0x8000,
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Types a key string into the window with the keyboard focus. A text the
+  // syntax cannot read sends nothing, is logged, and returns false.
+  // With wait true, returns once the X server has processed the events.
+  virtual bool send_keys(const QString& text, bool wait) = 0;
+
+  // Brings the main window of the task (process id) to the front with the
+  // keyboard focus. False when the task is gone or never shows a window.
+  virtual bool activate_task(qint64 taskId) = 0;
+
+  // Brings the top-level window with this exact title to the front.
+  virtual bool activate_title(const QString& title) = 0;
+
+  // Starts a program without a shell; style 1 = normal window with the focus.
+  virtual LaunchResult launch_program(const QString& path, int style) = 0;
+
+  // One key transition: vk a virtual-key code, flags 0 down / KEYEVENTF_KEYUP up.
+  virtual void keybd_event(int vk, int scan, int flags) = 0;
+
+  // Pointer move or button transition at the absolute point (0..65535 each).
+  virtual void mouse_event(int flags, int x, int y) = 0;
+
+  // Processes the pending window events once.
+  virtual void do_events() = 0;
+
+  // Size of the primary screen in pixels.
+  virtual QSize screen_size() const = 0;
+
+  // Stacking of one of our own windows (native handle): 1 bottom, 2 topmost,
+  // 3 not topmost, other: top of its band. Position and size stay.
+  virtual void set_zorder(quintptr window, int code) = 0;
+
+  // After a run or a stop: no synthesised key or button stays down and any
+  // remapped spare keycodes are restored.
+  virtual void release_all() = 0;
+};
+
+}  // namespace vimble

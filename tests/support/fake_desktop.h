@@ -1,0 +1,41 @@
+#pragma once
+// Records every desktop call in order, so tests can compare what a run did.
+#include "platform/desktop.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <set>
+
+namespace vimble::test {
+
+class FakeDesktop : public Desktop {
+ public:
+  // One line per call, e.g. "keys:abc", "key:9:down", "mouse:8001:100:200",
+  // "activate:42", "launch:/bin/x", "events", "zorder:2", "release".
+  QStringList calls;
+
+  std::set<qint64> liveTasks;  // tasks that activate_task finds
+  LaunchResult nextLaunch{4242, 0, {}};
+  QSize screen{1024, 768};
+  bool parseOk = true;
+  std::function<void()> onEvents;  // runs on each do_events (e.g. a scripted click)
+
+  bool send_keys(const QString& text, bool wait) override;
+  bool activate_task(qint64 taskId) override;
+  bool activate_title(const QString& title) override;
+  LaunchResult launch_program(const QString& path, int style) override;
+  void keybd_event(int vk, int scan, int flags) override;
+  void mouse_event(int flags, int x, int y) override;
+  void do_events() override;
+  QSize screen_size() const override { return screen; }
+  void set_zorder(quintptr window, int code) override;
+  void release_all() override;
+
+  // The calls without the "events" lines, which most tests do not care about.
+  QStringList actions() const;
+};
+
+}  // namespace vimble::test
