@@ -1,0 +1,255 @@
+#include "core/command_file.h"
+
+#include "core/key_table.h"
+#include "core/sjis.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
+namespace vimble {
+namespace {
+
+constexpr int kLegacySlots = 20;
+constexpr int64_t kMaxSlots = std::numeric_limits<int16_t>::max();
+
+// Reads the file's records; anything past the end reads as zero bytes, so a
+// cut file gives empty texts and zeros. Every read is bounded by 64 KiB.
+class RecordReader {
+ public:
+  explicit RecordReader(QFile& file) : file_(file) {}
+
+  QByteArray bytes(qint64 n) {
+    QByteArray data = file_.read(n);
+    if (data.size() < n) data.append(QByteArray(n - data.size(), '\0'));
+    return data;
+  }
+  uint8_t u8() { return uint8_t(bytes(1)[0]); }
+  uint16_t u16() {
+    const QByteArray b = bytes(2);
+    return uint16_t(uchar(b[0]) | uchar(b[1]) << 8);
+  }
+  int16_t i16() { return static_cast<int16_t>(u16()); }
+  // A count larger than what is left reads what is there.
+  QString text() {
+    const uint16_t n = u16();
+    if (n == 0) return QString();
+    return fromSjis(file_.read(n));
+  }
+
+ private:
+  QFile& file_;
+};
+
+void putU16(QByteArray& out, uint16_t v) {
+  out.append(char(v & 0xFF));
+  out.append(char(v >> 8));
+}
+
+// A text longer than a 16-bit count can hold is cut at the last whole character.
+void putText(QByteArray& out, const QString& text) {
+  QByteArray b = toSjis(text);
+  if (b.size() > 0xFFFF) {
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < b.size();) {
+      const unsigned c = uchar(b[i]);
+      const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+      const qsizetype len = lead ? 2 : 1;
+      if (i + len > 0xFFFF) break;
+      i += len;
+      end = i;
+    }
+    b.truncate(end);
+  }
+  putU16(out, uint16_t(b.size()));
+  out.append(b);
+}
+
+// The grid must have at least one row and column; its slot count must fit the
+// 16-bit slotCount.
+int gridSlots(PanelSettings& s) {
+  if (s.rows < 1) s.rows = 1;
+  if (s.columns < 1) s.columns = 1;
+  const int64_t slotTotal = int64_t(s.rows - 1) * s.columns;
+  return int(std::min(slotTotal, kMaxSlots));
+}
+
+void growGrid(PanelSettings& s, int needed) {
+  if (int64_t(s.rows - 1) * s.columns >= needed) return;
+  s.rows = (needed + s.columns - 1) / s.columns + 1;
+}
+
+bool readHeader(QFile& file, FileHeader& header) {
+  if (!file.seek(0)) return false;
+  RecordReader r(file);
+  FileHeader h;
+  h.version = r.text();
+  h.program = r.text();
+  h.slotCount = r.i16();
+  header = h;
+  return true;
+}
+
+bool openForRead(QFile& file) {
+  const QFileInfo info(file.fileName());
+  if (info.isDir()) return false;  // the empty name names the folder itself
+  // A name that does not exist yet is created as an empty file.
+  if (!info.exists()) return file.open(QIODevice::ReadWrite);
+  return file.open(QIODevice::ReadOnly);
+}
+
+bool isCurrentFormat(const QString& version) {
+  return QString::compare(version, QStringLiteral("Vimble Version 1.11"), Qt::CaseSensitive) >= 0 &&
+         version != kLegacyVersion;
+}
+
+}  // namespace
+
+QString normalize_name(const QString& name) {
+  if (name.endsWith(QStringLiteral(".vmb"))) return name;
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot < 0) return name + QStringLiteral(".vmb");
+  return name.left(dot) + QStringLiteral(".vmb");
+}
+
+void new_command_set(AppState& state) {
+  const int slotTotal = gridSlots(state.settings);
+  state.commandSlots.assign(size_t(slotTotal), CommandSlot{});
+  state.fileHeader.slotCount = int16_t(slotTotal);
+}
+
+int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
+  name = normalize_name(name);
+  if (name == QStringLiteral(".vmb")) name.clear();
+  const QString path = state.programPath(name);
+  int16_t failed = 0;
+
+  const FileHeader before = state.fileHeader;
+  {
+    QFile file(path);
+    if (!openForRead(file) || !readHeader(file, state.fileHeader)) failed = 1;
+  }
+
+  if (!state.fileHeader.version.startsWith(QStringLiteral("Vimble"))) {
+    dialogs.message(kNotCommandFileMessage, Dialogs::Icon::Exclamation);
+    state.fileHeader = before;
+    return 0;
+  }
+
+  PanelSettings& s = state.settings;
+  state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+
+  if (isCurrentFormat(state.fileHeader.version)) {
+    QFile file(path);
+    if (openForRead(file) && readHeader(file, state.fileHeader)) {
+      const int count = std::max<int>(state.fileHeader.slotCount, 0);
+      if (gridSlots(s) < count) {
+        growGrid(s, count);
+        state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+      }
+      RecordReader r(file);
+      for (int k = 0; k < count && size_t(k) < state.commandSlots.size(); ++k) {
+        CommandSlot& slot = state.commandSlots[size_t(k)];
+        slot.text = r.text();
+        slot.keys = r.text();
+        slot.name = r.text();
+        slot.repeat = r.u8();
+        slot.count = r.i16();
+      }
+    } else {
+      failed = 1;
+    }
+  } else {
+    QFile file(path);
+    if (openForRead(file) && file.seek(0)) {
+      RecordReader r(file);
+      r.text();  // the version, already in fileHeader
+      const QString program = r.text();
+      std::array<CommandSlot, kLegacySlots> legacy;
+      for (auto& slot : legacy) slot.text = r.text();
+      for (auto& slot : legacy) slot.keys = r.text();
+      for (auto& slot : legacy) slot.name = r.text();
+      for (auto& slot : legacy) slot.repeat = r.u8();
+      for (auto& slot : legacy) slot.count = r.i16();
+      state.fileHeader.program = program;
+      state.fileHeader.slotCount = kLegacySlots;
+      if (gridSlots(s) < kLegacySlots) {
+        growGrid(s, kLegacySlots);
+        state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+      }
+      std::copy(legacy.begin(), legacy.end(), state.commandSlots.begin());
+    } else {
+      failed = 1;
+    }
+  }
+
+  state.fileHeader.slotCount = int16_t(gridSlots(s));
+  key_relink(state);
+  return failed;
+}
+
+int16_t file_write(AppState& state, QString& name) {
+  name = normalize_name(name);
+  state.fileHeader.version = QStringLiteral("Vimble ") + state.versionText;
+
+  QByteArray data;
+  putText(data, state.fileHeader.version);
+  putText(data, state.fileHeader.program);
+  putU16(data, uint16_t(state.fileHeader.slotCount));
+  const CommandSlot empty;
+  for (int k = 0; k < state.fileHeader.slotCount; ++k) {
+    const CommandSlot& slot =
+        size_t(k) < state.commandSlots.size() ? state.commandSlots[size_t(k)] : empty;
+    putText(data, slot.text);
+    putText(data, slot.keys);
+    putText(data, slot.name);
+    data.append(char(slot.repeat));
+    putU16(data, uint16_t(slot.count));
+  }
+
+  // Written over from offset 0; a longer old file keeps its tail.
+  QFile file(state.programPath(name));
+  if (!file.open(QIODevice::ReadWrite)) return 1;
+  int16_t failed = 0;
+  if (!file.seek(0) || file.write(data) != data.size()) failed = 1;
+  file.close();
+  if (file.error() != QFileDevice::NoError) failed = 1;
+  return failed;
+}
+
+void key_relink(AppState& state) {
+  // First row of each name: lookups stay linear in the length of the keys.
+  QHash<QString, int> first;
+  for (int i = int(state.keyTable.size()) - 1; i >= 0; --i)
+    first.insert(state.keyTable[size_t(i)].name, i);
+
+  const int n = std::min<int>(std::max<int>(state.fileHeader.slotCount, 0),
+                              int(state.commandSlots.size()));
+  for (int s = 0; s < n; ++s) {
+    const QString& keys = state.commandSlots[size_t(s)].keys;
+    QString out;
+    qsizetype pos = 0;
+    for (;;) {
+      const qsizetype close = keys.indexOf(QLatin1Char(')'), pos);
+      if (close < 0) break;
+      const qsizetype comma = keys.indexOf(QLatin1Char(','), close + 1);
+      const bool last = comma < 0;
+      const QString name = keys.mid(close + 1, (last ? keys.size() : comma) - close - 1);
+      if (!name.isEmpty()) {
+        const auto it = first.constFind(name);
+        if (it != first.constEnd()) {
+          out += QLatin1Char('(') + QString::number(it.value()) + QLatin1Char(')') + name;
+          if (!last) out += QLatin1Char(',');
+        }
+      }
+      if (last) break;
+      pos = comma;
+    }
+    state.commandSlots[size_t(s)].keys = out;
+  }
+}
+
+}  // namespace vimble

@@ -1,0 +1,86 @@
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace vimble {
+namespace {
+
+bool isBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x3000;
+}
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The leading numeric part as ASCII ("-12.5"), empty when there is none.
+std::string numericPart(QStringView text) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i < n && isBlank(text[i])) ++i;
+  std::string out;
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+    if (text[i] == QLatin1Char('-')) out.push_back('-');
+    ++i;
+  }
+  bool digits = false;
+  while (i < n && isDigit(text[i])) {
+    out.push_back(char(text[i].unicode()));
+    digits = true;
+    ++i;
+  }
+  if (i < n && text[i] == QLatin1Char('.')) {
+    std::string frac;
+    ++i;
+    while (i < n && isDigit(text[i])) {
+      frac.push_back(char(text[i].unicode()));
+      ++i;
+    }
+    if (!frac.empty()) {
+      out += '.';
+      out += frac;
+      digits = true;
+    }
+  }
+  if (!digits) return {};
+  return out;
+}
+
+template <typename T>
+T toInt(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = std::nearbyint(value);  // default rounding: halves to even
+  if (r >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (r <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  return static_cast<T>(r);
+}
+
+}  // namespace
+
+double leading_number(QStringView text) {
+  const std::string part = numericPart(text);
+  if (part.empty()) return 0.0;
+  double value = 0.0;
+  const auto res = std::from_chars(part.data(), part.data() + part.size(), value);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Beyond a double: huge when a non-zero digit stands before the point,
+    // otherwise a tiny fraction.
+    const std::size_t point = part.find('.');
+    const std::string whole = part.substr(0, point);
+    if (whole.find_first_of("123456789") == std::string::npos) return 0.0;
+    return part[0] == '-' ? -std::numeric_limits<double>::infinity()
+                          : std::numeric_limits<double>::infinity();
+  }
+  if (res.ec != std::errc()) return 0.0;
+  return value;
+}
+
+bool has_leading_number(QStringView text) { return !numericPart(text).empty(); }
+
+int32_t to_int32(double value) { return toInt<int32_t>(value); }
+int16_t to_int16(double value) { return toInt<int16_t>(value); }
+
+int32_t read_int32(QStringView text) { return to_int32(leading_number(text)); }
+int16_t read_int16(QStringView text) { return to_int16(leading_number(text)); }
+
+}  // namespace vimble

@@ -1,0 +1,147 @@
+#include "core/settings.h"
+
+#include "core/numbers.h"
+#include "core/sjis.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+namespace vimble {
+namespace {
+
+constexpr int kRecentCount = 10;
+
+// A stored value is used when it holds a number within the field's range;
+// anything else (missing, "abc", 1e12 for a 32-bit field) keeps the default.
+template <typename T>
+void readValue(QSettings& store, const char* key, T& field) {
+  const QVariant v = store.value(QLatin1String(key));
+  if (!v.isValid()) return;
+  const QString text = v.toString();
+  if (!has_leading_number(text)) return;
+  const double value = std::nearbyint(leading_number(text));
+  if (value < double(std::numeric_limits<T>::min()) ||
+      value > double(std::numeric_limits<T>::max()))
+    return;
+  field = static_cast<T>(value);
+}
+
+QString dataHome() {
+  const QString env = qEnvironmentVariable("XDG_DATA_HOME");
+  if (!env.isEmpty() && QDir::isAbsolutePath(env)) return env;
+  return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+}  // namespace
+
+QString builtin_support_address(const AppState& state) {
+  return QUrl::fromLocalFile(state.programPath(QStringLiteral("help.html"))).toString();
+}
+
+QString recent_file_path(const AppState& state) {
+  return state.programPath(state.appName + QStringLiteral(".ini"));
+}
+
+void setting_read(AppState& state) {
+  PanelSettings& s = state.settings;
+  {
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
+    store.beginGroup(QStringLiteral("Window"));
+    s.supportAddress = store.value(QStringLiteral("HomeADR"), s.supportAddress).toString();
+    readValue(store, "Hcount", s.rows);
+    readValue(store, "Wcount", s.columns);
+    readValue(store, "z", s.zOrder);
+    readValue(store, "left", s.left);
+    readValue(store, "top", s.top);
+    readValue(store, "width", s.width);
+    readValue(store, "height", s.height);
+    readValue(store, "Mouse_Int_Move", s.mouseMoveWait);
+    readValue(store, "Mouse_Int_Click", s.mouseClickWait);
+    readValue(store, "Mouse_Int_DClick", s.mouseDoubleClickWait);
+    readValue(store, "fontsz", s.fontAutoFit);
+  }
+  // The stored address has no effect: the built-in page always wins.
+  s.supportAddress = builtin_support_address(state);
+
+  QStringList lines;
+  readSjisLines(recent_file_path(state), lines);
+  for (int k = 0; k < kRecentCount; ++k)
+    s.recentFiles[size_t(k)] = k < lines.size() ? lines[k] : QString();
+}
+
+void setting_write(const AppState& state) {
+  const PanelSettings& s = state.settings;
+  {
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
+    store.beginGroup(QStringLiteral("Window"));
+    store.setValue(QStringLiteral("HomeADR"), builtin_support_address(state));
+    auto put = [&store](const char* key, int64_t v) {
+      store.setValue(QLatin1String(key), QString::number(v));
+    };
+    put("Hcount", s.rows);
+    put("Wcount", s.columns);
+    put("z", s.zOrder);
+    put("left", s.left);
+    put("top", s.top);
+    put("width", s.width);
+    put("height", s.height);
+    put("Mouse_Int_Move", s.mouseMoveWait);
+    put("Mouse_Int_Click", s.mouseClickWait);
+    put("Mouse_Int_DClick", s.mouseDoubleClickWait);
+    put("fontsz", s.fontAutoFit);
+    store.endGroup();
+    store.sync();
+  }
+  QStringList lines;
+  for (const QString& name : s.recentFiles) lines.append(name);
+  writeSjisLines(recent_file_path(state), lines);
+}
+
+void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int heightTw) {
+  PanelSettings& s = state.settings;
+  s.left = leftTw;
+  s.top = topTw;
+  s.width = widthTw;
+  s.height = heightTw;
+  const int j = state.recentIndex;
+  if (j > 0 && j < kRecentCount) {
+    const QString current = s.recentFiles[size_t(j)];
+    for (int k = j; k > 0; --k) s.recentFiles[size_t(k)] = s.recentFiles[size_t(k - 1)];
+    s.recentFiles[0] = current;
+    state.recentIndex = 0;
+  }
+  setting_write(state);
+}
+
+QString find_program_folder(const QString& exeDir) {
+  const QString home = qEnvironmentVariable("VIMBLE_HOME");
+  if (!home.isEmpty()) return QDir::cleanPath(home);
+  if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) return QDir::cleanPath(exeDir);
+
+  const QString folder = dataHome() + QStringLiteral("/vimble");
+  QDir().mkpath(folder);
+  const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/vimble"));
+  for (const char* f : {"key.txt", "ReadMe.txt", "help.html"}) {
+    const QString name = QLatin1String(f);
+    const QString target = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target)) continue;  // never overwrite the user's own copy
+    for (const QString& from : {exeDir, shared}) {
+      const QString source = from + QLatin1Char('/') + name;
+      if (QFileInfo(source).isFile() && QFile::copy(source, target)) {
+        // Installed copies may be read-only; the user edits key.txt.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        break;
+      }
+    }
+  }
+  return folder;
+}
+
+}  // namespace vimble
