@@ -1,0 +1,33 @@
+#pragma once
+// One running copy per user and program folder. The second copy asks the first
+// to bring its panel to the front and then ends without reading or writing.
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace vimble {
+
+// The local socket name for a program folder (per user).
+QString instance_key(const QString& programFolder);
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when this is the first copy (it now listens); false when another copy
+  // answered and was asked to come to the front.
+  bool acquire();
+
+ signals:
+  // Another copy started: bring the panel to the front.
+  void activateRequested();
+
+ private:
+  QString key_;
+  QLocalServer* server_ = nullptr;
+};
+
+}  // namespace vimble
