@@ -3,42 +3,55 @@
 namespace vimble::test {
 
 bool FakeDesktop::send_keys(const QString& text, bool wait) {
-  calls << QStringLiteral("keys:%1%2").arg(text, wait ? QString() : QStringLiteral(" (nowait)"));
+  record(QStringLiteral("keys:%1%2").arg(text, wait ? QString() : QStringLiteral(" (nowait)")));
   return parseOk;
 }
 
 bool FakeDesktop::activate_task(qint64 taskId) {
-  calls << QStringLiteral("activate:%1").arg(taskId);
+  record(QStringLiteral("activate:%1").arg(taskId));
   return liveTasks.count(taskId) > 0;
 }
 
 bool FakeDesktop::activate_title(const QString& title) {
-  calls << QStringLiteral("activate-title:%1").arg(title);
+  record(QStringLiteral("activate-title:%1").arg(title));
   return true;
 }
 
 LaunchResult FakeDesktop::launch_program(const QString& path, int style) {
-  calls << QStringLiteral("launch:%1:%2").arg(path).arg(style);
+  record(QStringLiteral("launch:%1:%2").arg(path).arg(style));
   if (nextLaunch.ok()) liveTasks.insert(nextLaunch.taskId);
   return nextLaunch;
 }
 
 void FakeDesktop::keybd_event(int vk, int /*scan*/, int flags) {
-  calls << QStringLiteral("key:%1:%2").arg(vk).arg(flags & KEYEVENTF_KEYUP ? "up" : "down");
+  record(QStringLiteral("key:%1:%2").arg(vk).arg(flags & KEYEVENTF_KEYUP ? "up" : "down"));
 }
 
 void FakeDesktop::mouse_event(int flags, int x, int y) {
-  calls << QStringLiteral("mouse:%1:%2:%3").arg(flags, 0, 16).arg(x).arg(y);
+  record(QStringLiteral("mouse:%1:%2:%3").arg(flags, 0, 16).arg(x).arg(y));
 }
 
 void FakeDesktop::do_events() {
-  calls << QStringLiteral("events");
+  record(QStringLiteral("events"));
   if (onEvents) onEvents();
 }
 
-void FakeDesktop::set_zorder(quintptr /*window*/, int code) { calls << QStringLiteral("zorder:%1").arg(code); }
+void FakeDesktop::set_zorder(quintptr /*window*/, int code) { record(QStringLiteral("zorder:%1").arg(code)); }
 
-void FakeDesktop::release_all() { calls << QStringLiteral("release"); }
+void FakeDesktop::release_all() { record(QStringLiteral("release")); }
+
+void FakeDesktop::record(const QString& call) {
+  calls << call;
+  if (clock) times.push_back(clock());
+}
+
+QStringList FakeDesktop::timedActions() const {
+  QStringList out;
+  for (qsizetype i = 0; i < calls.size(); ++i)
+    if (calls[i] != QLatin1String("events"))
+      out << calls[i] + QLatin1Char('@') + (size_t(i) < times.size() ? QString::number(times[size_t(i)]) : QStringLiteral("?"));
+  return out;
+}
 
 QStringList FakeDesktop::actions() const {
   QStringList out;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace vimble::test {
 
@@ -22,6 +23,9 @@ class FakeDesktop : public Desktop {
   QSize screen{1024, 768};
   bool parseOk = true;
   std::function<void()> onEvents;  // runs on each do_events (e.g. a scripted click)
+  // When set, times[i] is the clock's reading at calls[i] (e.g. a virtual clock).
+  std::function<qint64()> clock;
+  std::vector<qint64> times;
 
   bool send_keys(const QString& text, bool wait) override;
   bool activate_task(qint64 taskId) override;
@@ -36,6 +40,11 @@ class FakeDesktop : public Desktop {
 
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;
+  // The actions with the clock's reading: "mouse:8001:1:1@500".
+  QStringList timedActions() const;
+
+ private:
+  void record(const QString& call);
 };
 
 }  // namespace vimble::test

@@ -1,0 +1,86 @@
+#pragma once
+// Runs what a panel button stands for: the codes of its key-table entry, the key
+// sequences of command slots, key texts, timed waits, mouse texts, file choice,
+// the target program and the run-time input boxes.
+#include "core/app_state.h"
+#include "core/dialogs.h"
+#include "exec/file_choice.h"
+#include "exec/panel_port.h"
+#include "exec/run_timers.h"
+#include "platform/desktop.h"
+
+#include <QMetaObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace vimble {
+
+class Interpreter {
+ public:
+  // Nested slot runs (and nested command-text clicks) beyond this stop the run.
+  static constexpr int kMaxDepth = 64;
+
+  Interpreter(AppState& state, Desktop& desktop, Dialogs& dialogs, PanelPort& panel, RunTimers& timers,
+              FileChoicePort& files);
+  ~Interpreter();
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // A complete click of panel button i (Command1(i)).
+  void click(int i);
+  // Runs the codes of keyTable[k]; 1 / -1 steer a repeating slot, else 0.
+  int16_t run_key(int k);
+  // Sends a key text, runs a timed wait or a mouse text. 1 when the target
+  // program cannot be brought to the front (nothing sent), else 0.
+  int16_t Send_key(const QString& key, int16_t wait = 0);
+  // Sends a key text to the focused window, the special keys as raw key events.
+  void send_tab(const QString& keys);
+  // Closes the target program with Alt+F4 and forgets it.
+  void close_target();
+  // Starts the target program of the command set; false when that failed.
+  bool launch_target();
+  // Moves the pointer to (x, y) (0..65535 each) and clicks the button of code.
+  void mouse_action(const QString& code, int32_t x, int32_t y);
+  // The actions of a mouse text ("Mouse:L:100:200:RR:5:5"), in order.
+  void mouse_text(const QString& text);
+
+  // The key texts that the panel fills into AppState::specialKeys on load.
+  static void fill_special_keys(AppState& state);
+
+ private:
+  enum class Word;
+  static Word code_word(const QString& code);
+
+  bool run_slot(int slot, int16_t& result);  // false: the run_key ends at once
+  bool run_text(int slot);                   // false: the run_key ends at once
+  int16_t send_key_text(const QString& key);
+  void timed_wait(int32_t seconds);
+  void timer_wait(int ms);
+  void timer1_tick();
+  void stop();
+  void abort_nesting(const QString& what);
+  bool valid_slot(int s) const;
+  void set_enabled(int n, bool on);
+  void click_number(int32_t v);
+
+  void text_set(int slot);
+  void file_name_prefix();
+  void file_number_start();
+  bool file_name();
+  void repeat_count_set();
+
+  AppState& state_;
+  Desktop& desktop_;
+  Dialogs& dialogs_;
+  PanelPort& panel_;
+  RunTimers& timers_;
+  FileChoicePort& files_;
+  QMetaObject::Connection tick_;
+  int slotDepth_ = 0;
+  int textClickDepth_ = 0;
+  int clickDepth_ = 0;
+  bool aborting_ = false;
+};
+
+}  // namespace vimble

@@ -1,0 +1,126 @@
+#pragma once
+// A panel, a file choice window and an interpreter around the recording fakes.
+#include "exec/file_choice.h"
+#include "exec/interpreter.h"
+#include "exec/panel_port.h"
+#include "fake_desktop.h"
+#include "fake_run_timers.h"
+#include "scripted_dialogs.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace vimble::test {
+
+// Default grid of 11 x 2: buttons 0-9 and 11-20 are slots, 10 the program button, 21 STOP.
+class FakePanel : public PanelPort {
+ public:
+  int count = 22;
+  int program = 10;
+  int stopIndex = 21;
+  std::map<int, QString> tags;
+  std::map<int, bool> enabled;
+  QString programCaption = QStringLiteral("edit");
+  int focused = 0;
+  int settingsOpened = 0;
+
+  int buttonCount() const override { return count; }
+  int programButton() const override { return program; }
+  int stopButton() const override { return stopIndex; }
+  QString buttonTag(int n) const override {
+    auto it = tags.find(n);
+    return it == tags.end() ? QString() : it->second;
+  }
+  QString buttonCaption(int n) const override { return n == program ? programCaption : QString(); }
+  void setButtonEnabled(int n, bool on) override { enabled[n] = on; }
+  void focusPanel() override { ++focused; }
+  void openCommandSettings() override { ++settingsOpened; }
+  bool isEnabled(int n) const {
+    auto it = enabled.find(n);
+    return it == enabled.end() ? true : it->second;
+  }
+};
+
+class FakeFiles : public FileChoicePort {
+ public:
+  bool loaded = false;
+  int shown = 0;
+  std::vector<QString> names;
+  std::set<int> selected;  // 0-based
+
+  void ensureLoaded() override { loaded = true; }
+  void showCentred() override {
+    loaded = true;
+    ++shown;
+  }
+  int fileCount() const override { return loaded ? int(names.size()) : 0; }
+  bool isSelected(int i) const override { return loaded && selected.count(i) > 0; }
+  QString fileName(int i) const override { return names.at(size_t(i)); }
+};
+
+class ExecTest : public ::testing::Test {
+ protected:
+  AppState state;
+  FakeDesktop desktop;
+  ScriptedDialogs dialogs;
+  FakePanel panel;
+  FakeRunTimers timers;
+  FakeFiles files;
+  std::unique_ptr<Interpreter> interp;
+
+  void SetUp() override {
+    state.commandSlots.assign(size_t(state.slotCapacity()), CommandSlot{});
+    Interpreter::fill_special_keys(state);
+    desktop.clock = [this] { return timers.now; };
+    interp = std::make_unique<Interpreter>(state, desktop, dialogs, panel, timers, files);
+  }
+
+  // A running, already activated target program.
+  void withTarget(qint64 task = 42) {
+    desktop.liveTasks.insert(task);
+    state.targetTaskId = int32_t(task);
+    state.targetActivated = 1;
+  }
+
+  int addKey(std::initializer_list<QString> codes) {
+    KeyEntry e;
+    e.kind = 1;
+    size_t i = 0;
+    for (const QString& c : codes) e.codes[i++] = c;
+    state.keyTable.push_back(e);
+    return int(state.keyTable.size()) - 1;
+  }
+
+  // Panel button n runs a new key entry with these codes.
+  int bindButton(int n, std::initializer_list<QString> codes) {
+    const int k = addKey(codes);
+    panel.tags[n] = QString::number(k);
+    return k;
+  }
+
+  // Slot s runs the key entries ks in order.
+  void setSlot(int s, std::initializer_list<int> ks, uint8_t repeat = 0, int16_t count = 0) {
+    QStringList refs;
+    for (int k : ks) refs << QStringLiteral("(%1)k%1").arg(k);
+    state.commandSlots[size_t(s)].keys = refs.join(QLatin1Char(','));
+    state.commandSlots[size_t(s)].repeat = repeat;
+    state.commandSlots[size_t(s)].count = count;
+  }
+
+  // The desktop actions without activations and releases: what reached the target.
+  QStringList sent() const {
+    QStringList out;
+    for (const QString& a : desktop.actions())
+      if (!a.startsWith(QLatin1String("activate")) && a != QLatin1String("release")) out << a;
+    return out;
+  }
+};
+
+}  // namespace vimble::test

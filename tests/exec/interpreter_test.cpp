@@ -1,0 +1,438 @@
+#include "exec_fixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+
+namespace vimble::test {
+namespace {
+
+// ---- code words and their argument positions
+
+struct DispatchCase {
+  const char* label;
+  std::vector<QString> codes;
+  QStringList expected;
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.label; }
+
+class Dispatch : public ExecTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(Dispatch, RunsCodesLeftToRight) {
+  const auto& c = GetParam();
+  withTarget();
+  state.runState.fileNamePrefix = QStringLiteral("p");
+  state.commandSlots[0].text = QStringLiteral("slot0");
+  KeyEntry e;
+  for (size_t i = 0; i < c.codes.size(); ++i) e.codes[i] = c.codes[i];
+  state.keyTable.push_back(e);
+  EXPECT_EQ(interp->run_key(0), 0);
+  EXPECT_EQ(sent(), c.expected);
+}
+
+const QString kTabDown = QStringLiteral("key:9:down"), kTabUp = QStringLiteral("key:9:up");
+const QString kEnterDown = QStringLiteral("key:13:down"), kEnterUp = QStringLiteral("key:13:up");
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Dispatch,
+    ::testing::Values(
+        DispatchCase{"KanmaConsumesItsArgument", {"kAnMa", "{ENTER}"}, {"keys:,"}},
+        DispatchCase{"CaseIgnored", {"KANMA", "x", "abc"}, {"keys:,", "keys:abc"}},
+        DispatchCase{"FullWidthWord", {"ｋＡｎＭａ", "x"}, {"keys:,"}},
+        DispatchCase{"FileNameTakesNoArgument", {"FiLeNaMe", "{ENTER}"}, {"keys:p000001", kEnterDown, kEnterUp}},
+        DispatchCase{"EmptyCodesPassedOver", {"", "a", "", "b"}, {"keys:a", "keys:b"}},
+        DispatchCase{"KeyTextWithTab", {"abc{TAB}"}, {"keys:abc", kTabDown, kTabUp}},
+        DispatchCase{"WordInLastPositionGetsEmptyArgument", {"", "", "", "", "a", "kAnMa"}, {"keys:a", "keys:,"}},
+        DispatchCase{"TextInLastPositionReadsSlotZero", {"", "", "", "", "", "tExT"}, {"keys:slot0"}},
+        DispatchCase{"TextOfSlot", {"tExT", "0"}, {"keys:slot0"}},
+        DispatchCase{"TextIndexByLeadingNumber", {"tExT", " 0abc"}, {"keys:slot0"}},
+        DispatchCase{"TextIndexOutsideSlots", {"tExT", "20", "z"}, {"keys:z"}},
+        DispatchCase{"TextNegativeIndex", {"tExT", "-1", "z"}, {"keys:z"}},
+        DispatchCase{"ContinuousInOneEntry", {"rEnZoKuS", "", "a", "bc", "rEnZoKuE", ""}, {"keys:a(bc)"}},
+        DispatchCase{"StopEndsTheEntry", {"sToP", "abc"}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ExecTest, KeyIndexOutsideTheTableRunsNothing) {
+  withTarget();
+  EXPECT_EQ(interp->run_key(5), 0);
+  EXPECT_EQ(interp->run_key(-3), 0);
+  EXPECT_TRUE(sent().isEmpty());
+}
+
+// ---- slots, passes and results
+
+TEST_F(ExecTest, RepeatAndCountDecidePasses) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int profile = addKey({"pRoFiLe", "0"});
+  struct Case {
+    uint8_t repeat;
+    int16_t count;
+    int runs;
+  } cases[] = {{1, 3, 3}, {1, 0, 1}, {1, 1, 1}, {0, 5, 1}, {1, -2, 1}};
+  for (const auto& c : cases) {
+    desktop.calls.clear();
+    setSlot(0, {a, a}, c.repeat, c.count);
+    interp->run_key(profile);
+    EXPECT_EQ(sent().size(), 2 * c.runs) << int(c.repeat) << " " << c.count;
+  }
+}
+
+TEST_F(ExecTest, SequenceReadsIndexesAndSkipsBadSteps) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int b = addKey({"b"});
+  const int profile = addKey({"pRoFiLe", "0"});
+  struct Case {
+    QString keys;
+    QStringList expected;
+  } cases[] = {
+      {QStringLiteral("(%1)A,(9999)B").arg(a), {"keys:a"}},
+      {QStringLiteral("(%1)A,(%2)B").arg(a).arg(b), {"keys:a", "keys:b"}},
+      {QStringLiteral("( %1x)A").arg(b), {"keys:b"}},  // leading-number rule
+      {QStringLiteral("(%1)A,no paren").arg(a), {"keys:a"}},
+      {QString(), {}},
+      {QStringLiteral("garbage"), {}},
+  };
+  for (const auto& c : cases) {
+    desktop.calls.clear();
+    state.commandSlots[0].keys = c.keys;
+    interp->run_key(profile);
+    EXPECT_EQ(sent(), c.expected) << c.keys.toStdString();
+  }
+}
+
+TEST_F(ExecTest, SlotResultIsTheLastStepsResult) {
+  withTarget();
+  files.names = {"f1", "f2", "f3"};
+  files.loaded = true;
+  files.selected = {0, 2};
+  const int next = addKey({"fIleSeLeCtNeXt"});
+  const int a = addKey({"a"});
+  const int profile = addKey({"pRoFiLe", "0"});
+  setSlot(0, {next});
+  EXPECT_EQ(interp->run_key(profile), 1);
+  EXPECT_EQ(interp->run_key(profile), -1);
+  EXPECT_EQ(interp->run_key(profile), 0);  // nothing left: the result stays 0
+  setSlot(0, {next, a});
+  EXPECT_EQ(interp->run_key(profile), 0);  // a later step stores its 0
+}
+
+TEST_F(ExecTest, ProfileSetsCurrentSlotAndReactivatesTarget) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int profile = addKey({"pRoFiLe", "3"});
+  setSlot(3, {a, a});
+  interp->run_key(profile);
+  EXPECT_EQ(state.currentSlot, 3);
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:a", "keys:a"}));
+}
+
+// ---- nesting bound
+
+TEST_F(ExecTest, SlotThatRunsItselfStopsAtTheDepthBound) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int self = bindButton(0, {"pRoFiLe", "0"});
+  setSlot(0, {a, self, a});
+  state.commandSlots[0].name = QStringLiteral("loop");
+  static int warnings;
+  warnings = 0;
+  auto old = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+    if (t == QtWarningMsg && m.contains(QLatin1String("loop"))) ++warnings;
+  });
+  interp->click(0);
+  qInstallMessageHandler(old);
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(sent().count("keys:a"), Interpreter::kMaxDepth);
+  EXPECT_EQ(state.stopRequested, 1);
+  EXPECT_TRUE(panel.isEnabled(0));
+  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_EQ(desktop.actions().last(), "release");
+
+  // The next click runs normally again.
+  setSlot(0, {a});
+  desktop.calls.clear();
+  interp->click(0);
+  EXPECT_EQ(sent(), QStringList{"keys:a"});
+}
+
+TEST_F(ExecTest, CommandTextThatClicksItselfIsBounded) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int text = addKey({"tExT", "0"});
+  bindButton(0, {"pRoFiLe", "0"});
+  setSlot(0, {a, text});
+  state.commandSlots[0].text = QStringLiteral("ｺﾏﾝﾄﾞ:1,1");
+  interp->click(0);
+  // Without the bound this doubles at every level; it must stay linear.
+  EXPECT_LE(sent().count("keys:a"), 2 * Interpreter::kMaxDepth);
+  EXPECT_EQ(state.stopRequested, 1);
+}
+
+// ---- command texts
+
+struct CommandTextCase {
+  QString text;
+  QStringList expected;
+};
+
+void PrintTo(const CommandTextCase& c, std::ostream* os) { *os << c.text.toStdString(); }
+
+class CommandText : public ExecTest, public ::testing::WithParamInterface<CommandTextCase> {};
+
+TEST_P(CommandText, ClicksButtons) {
+  withTarget();
+  for (int n = 0; n < panel.count; ++n)
+    if (n != panel.program && n != panel.stopIndex) bindButton(n, {QStringLiteral("b%1").arg(n)});
+  const int t = addKey({"tExT", "5"});
+  state.commandSlots[5].text = GetParam().text;
+  interp->run_key(t);
+  EXPECT_EQ(sent(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CommandText,
+    ::testing::Values(CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ:1,12"), {"keys:b0", "keys:b12"}},
+                      CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ:1,,2"), {"keys:b0"}},
+                      CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ:0,21"), {}},
+                      CommandTextCase{QStringLiteral("コマンド:1,2"), {"keys:b0", "keys:b1"}},
+                      CommandTextCase{QStringLiteral("こまんど：１０，１１"), {"keys:b9", "keys:b11"}},
+                      CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ:20, 3abc"), {"keys:b20", "keys:b2"}},
+                      CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ"), {"keys:ｺﾏﾝﾄﾞ"}},
+                      CommandTextCase{QStringLiteral("ｺﾏﾝﾄﾞ:"), {}}));
+
+TEST_F(ExecTest, CommandTextClickRunsAfterAStop) {
+  // A click made by a command text resets the stop and runs normally.
+  withTarget();
+  bindButton(0, {"b0"});
+  const int t = addKey({"tExT", "0"});
+  state.commandSlots[0].text = QStringLiteral("ｺﾏﾝﾄﾞ:1");
+  interp->run_key(t);
+  EXPECT_EQ(sent(), QStringList{"keys:b0"});
+}
+
+// ---- continuous-key mode
+
+TEST_F(ExecTest, ContinuousModeWrapsCollectedKeys) {
+  withTarget();
+  const int s = addKey({"rEnZoKuS"});
+  const int e = addKey({"rEnZoKuE"});
+  const int plus = addKey({"+"});
+  const int abc = addKey({"abc"});
+  const int ab = addKey({"ab"});
+  const int profile = addKey({"pRoFiLe", "0"});
+  setSlot(0, {s, plus, abc, e});
+  interp->run_key(profile);
+  EXPECT_EQ(sent(), QStringList{"keys:+(abc)"});
+  desktop.calls.clear();
+  setSlot(0, {s, ab, e});
+  interp->run_key(profile);
+  EXPECT_EQ(sent(), QStringList{"keys:ab"});
+  EXPECT_EQ(state.runState.continuous, 0);
+  EXPECT_TRUE(state.runState.continuousKeys.isEmpty());
+}
+
+TEST_F(ExecTest, ContinuousModeSurvivesARunAndATargetLoss) {
+  withTarget();
+  const int s = addKey({"rEnZoKuS"});
+  const int e = addKey({"rEnZoKuE"});
+  const int ab = addKey({"ab"});
+  interp->run_key(s);
+  interp->run_key(ab);
+  interp->run_key(ab);
+  EXPECT_TRUE(sent().isEmpty());
+  desktop.liveTasks.clear();
+  state.targetActivated = 0;
+  interp->run_key(e);  // the target is gone: the mode stays with its keys
+  EXPECT_EQ(state.runState.continuous, 1);
+  EXPECT_EQ(state.runState.continuousKeys, "abab");
+}
+
+// ---- click, buttons and the target
+
+TEST_F(ExecTest, ClickWithoutTargetShowsMessageAndEnablesProgramButton) {
+  bindButton(0, {"a"});
+  panel.enabled[panel.program] = false;
+  interp->click(0);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "プログラムが起動されていません");
+  EXPECT_EQ(dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+  EXPECT_EQ(dialogs.shown[0].title, "Vimble");
+  EXPECT_TRUE(panel.isEnabled(panel.program));
+  EXPECT_TRUE(desktop.actions().isEmpty());
+}
+
+TEST_F(ExecTest, ClickFindsTheTargetGone) {
+  bindButton(0, {"a"});
+  state.targetTaskId = 99;  // not live
+  interp->click(0);
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_EQ(state.targetActivated, 0);
+  EXPECT_EQ(dialogs.messages(), QStringList{"プログラムが起動されていません"});
+}
+
+TEST_F(ExecTest, ClickEnablesAndDisablesButtons) {
+  withTarget();
+  bindButton(0, {"a"});
+  bindButton(3, {"b"});
+  bool stopDuringRun = false;
+  bool buttonDuringRun = true;
+  desktop.onEvents = [&] {
+    stopDuringRun = panel.isEnabled(panel.stopIndex);
+    buttonDuringRun = panel.isEnabled(3);
+  };
+  state.lastButton = 0;
+  panel.enabled[0] = false;
+  interp->click(3);
+  EXPECT_TRUE(stopDuringRun);
+  EXPECT_FALSE(buttonDuringRun);
+  EXPECT_TRUE(panel.isEnabled(0));  // the last button is enabled again
+  EXPECT_TRUE(panel.isEnabled(3));
+  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_EQ(state.lastButton, 3);
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:b", "release"}));
+}
+
+TEST_F(ExecTest, StopInTheMiddleOfASequence) {
+  withTarget();
+  int steps[5];
+  for (int i = 0; i < 5; ++i) steps[i] = addKey({QStringLiteral("s%1").arg(i + 1)});
+  bindButton(0, {"pRoFiLe", "0"});
+  bindButton(panel.stopIndex, {"sToP"});
+  setSlot(0, {steps[0], steps[1], steps[2], steps[3], steps[4]}, 1, 3);
+  int events = 0;
+  desktop.onEvents = [&] {
+    if (++events == 2) interp->click(panel.stopIndex);  // during step two
+  };
+  interp->click(0);
+  EXPECT_EQ(sent(), (QStringList{"keys:s1", "keys:s2"}));
+  EXPECT_TRUE(panel.isEnabled(0));
+  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_EQ(desktop.actions().last(), "release");
+  EXPECT_EQ(state.stopRequested, 1);
+}
+
+TEST_F(ExecTest, StopDuringATimedWaitEndsItAtOnce) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int wait = addKey({"{TIMER 10}", "c"});
+  const int b = addKey({"b"});
+  bindButton(0, {"pRoFiLe", "0"});
+  bindButton(panel.stopIndex, {"sToP"});
+  setSlot(0, {a, wait, b});
+  timers.at(3000, [&] { interp->click(panel.stopIndex); });
+  interp->click(0);
+  EXPECT_EQ(timers.now, 3000);
+  EXPECT_EQ(sent(), QStringList{"keys:a"});
+  EXPECT_EQ(state.timerMinutes, 0);
+  EXPECT_FALSE(timers.isActive(RunTimers::Timer1));
+  EXPECT_FALSE(timers.stuck);
+}
+
+TEST_F(ExecTest, NestedClickDuringARunFinishesFirst) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int wait = addKey({"{TIMER 2}"});
+  const int b = addKey({"b"});
+  bindButton(0, {"pRoFiLe", "0"});
+  bindButton(1, {"x"});
+  setSlot(0, {a, wait, b});
+  timers.at(1000, [&] { interp->click(1); });
+  interp->click(0);
+  EXPECT_EQ(sent(), (QStringList{"keys:a", "keys:x", "keys:b"}));
+  EXPECT_EQ(timers.now, 2000);
+}
+
+// ---- launch and close
+
+struct LaunchErrorCase {
+  int number;
+  const char* text;
+  bool opensEditor;
+};
+
+void PrintTo(const LaunchErrorCase& c, std::ostream* os) { *os << c.number; }
+
+class LaunchError : public ExecTest, public ::testing::WithParamInterface<LaunchErrorCase> {};
+
+TEST_P(LaunchError, ShowsTheErrorAndEnablesTheProgramButton) {
+  const auto& c = GetParam();
+  bindButton(panel.program, {"pRoJeCt", "", "after"});
+  state.fileHeader.program = QStringLiteral("nosuchprogram");
+  desktop.nextLaunch = LaunchResult{0, c.number, QString::fromUtf8(c.text)};
+  interp->click(panel.program);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const QString dashes(24, QChar(0xFF0D));
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("　エラーが発生しました。確認してください｡\r") + dashes +
+                                       QStringLiteral("\rエラー　：　") + QString::number(c.number) +
+                                       QStringLiteral("\r　　　　　　") + QString::fromUtf8(c.text) + u'\r' + dashes +
+                                       u'\r');
+  EXPECT_EQ(dialogs.shown[0].icon, Dialogs::Icon::Critical);
+  EXPECT_EQ(panel.settingsOpened, c.opensEditor ? 1 : 0);
+  EXPECT_TRUE(panel.isEnabled(panel.program));
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_FALSE(sent().contains("keys:after"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, LaunchError,
+                         ::testing::Values(LaunchErrorCase{53, "File not found", true},
+                                           LaunchErrorCase{52, "Bad file name or number", true},
+                                           LaunchErrorCase{70, "Permission denied", false}));
+
+TEST_F(ExecTest, LaunchStripsQuotesAndEntersTheProgramsFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString prog = dir.path() + QStringLiteral("/my tool");
+  QFile f(prog);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const QString before = QDir::currentPath();
+  bindButton(panel.program, {"pRoJeCt"});
+  state.fileHeader.program = u'"' + prog + u'"';
+  interp->click(panel.program);
+  const QString now = QDir::currentPath();
+  QDir::setCurrent(before);
+  EXPECT_EQ(state.fileHeader.program, prog);
+  EXPECT_EQ(QFileInfo(now).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+  EXPECT_EQ(desktop.actions(), (QStringList{QStringLiteral("launch:%1:1").arg(prog), "release"}));
+  EXPECT_EQ(state.targetTaskId, 4242);
+  EXPECT_FALSE(panel.isEnabled(panel.program));  // stays disabled while the target runs
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ExecTest, LaunchOfABareNameKeepsTheFolder) {
+  const QString before = QDir::currentPath();
+  bindButton(panel.program, {"pRoJeCt"});
+  state.fileHeader.program = QStringLiteral("xterm -e /bin/sh");
+  interp->click(panel.program);
+  EXPECT_EQ(QDir::currentPath(), before);
+  EXPECT_EQ(desktop.actions().first(), "launch:xterm -e /bin/sh:1");
+}
+
+TEST_F(ExecTest, EmptyProgramStartsNothing) {
+  bindButton(panel.program, {"pRoJeCt", "", "a"});
+  interp->click(panel.program);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_FALSE(panel.isEnabled(panel.program));
+}
+
+TEST_F(ExecTest, CloseTarget) {
+  withTarget();
+  interp->close_target();
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:%{F4}"}));
+  EXPECT_EQ(state.targetTaskId, 0);
+  desktop.calls.clear();
+  state.targetTaskId = 77;  // already ended
+  interp->close_target();
+  EXPECT_EQ(desktop.actions(), QStringList{"activate:77"});
+  EXPECT_EQ(state.targetTaskId, 0);
+  desktop.calls.clear();
+  interp->close_target();
+  EXPECT_TRUE(desktop.actions().isEmpty());
+}
+
+}  // namespace
+}  // namespace vimble::test

@@ -1,0 +1,182 @@
+#include "exec_fixture.h"
+
+namespace vimble::test {
+namespace {
+
+// ---- send_tab
+
+struct TabCase {
+  QString keys;
+  QStringList expected;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.keys.toStdString(); }
+
+class SendTab : public ExecTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(SendTab, SplitsSpecialKeysIntoRawEvents) {
+  interp->send_tab(GetParam().keys);
+  EXPECT_EQ(desktop.actions(), GetParam().expected);
+}
+
+const QStringList kTab{"key:9:down", "key:9:up"};
+const QStringList kEnter{"key:13:down", "key:13:up"};
+const QStringList kShiftTab{"key:16:down", "key:9:down", "key:16:up", "key:9:up"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SendTab,
+    ::testing::Values(TabCase{"{TAB}abc", kTab + QStringList{"keys:abc"}},
+                      TabCase{"abc{ENTER}def", QStringList{"keys:abc"} + kEnter + QStringList{"keys:def"}},
+                      TabCase{"{tab}", kTab}, TabCase{"{TAB}{TAB}", kTab + kTab},
+                      TabCase{"{BS}", kShiftTab}, TabCase{"{BACKSPACE}", kShiftTab}, TabCase{"x{bksp}", QStringList{"keys:x"} + kShiftTab},
+                      TabCase{"{WINDOWS}", {"key:17:down", "key:27:down", "key:17:up", "key:27:up"}},
+                      TabCase{"^c%f+(abc){F4}", {"keys:^c%f+(abc){F4}"}},
+                      TabCase{"{TAB 3}", {"keys:{TAB 3}"}}, TabCase{"", {}}));
+
+TEST_F(ExecTest, SendTabIgnoresEmptySpecialKeys) {
+  state.specialKeys = {};
+  interp->send_tab(QStringLiteral("a{TAB}"));
+  EXPECT_EQ(desktop.actions(), QStringList{"keys:a{TAB}"});
+}
+
+// ---- Send_key and the target
+
+TEST_F(ExecTest, KeyTextActivatesTheTargetOnce) {
+  withTarget();
+  state.targetActivated = 0;
+  EXPECT_EQ(interp->Send_key(QStringLiteral("a")), 0);
+  EXPECT_EQ(interp->Send_key(QStringLiteral("b")), 0);
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:a", "keys:b"}));
+  EXPECT_EQ(state.targetActivated, 1);
+}
+
+TEST_F(ExecTest, TargetGoneKeyTextFailsWaitsAndMouseStillRun) {
+  state.targetTaskId = 42;  // ended
+  state.settings.mouseMoveWait = state.settings.mouseClickWait = state.settings.mouseDoubleClickWait = 0;
+  EXPECT_EQ(interp->Send_key(QStringLiteral("abc")), 1);
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_EQ(state.targetActivated, 0);
+  EXPECT_EQ(interp->Send_key(QStringLiteral("{TIMER 2}")), 0);
+  EXPECT_EQ(timers.now, 2000);
+  EXPECT_EQ(interp->Send_key(QStringLiteral("mouse:L:100:200")), 0);
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "mouse:8001:100:200", "mouse:8002:100:200",
+                                            "mouse:8004:100:200"}));
+}
+
+TEST_F(ExecTest, RunKeyEndsAtOnceWhenTheTargetIsGone) {
+  state.targetTaskId = 42;
+  const int k = addKey({"a", "b"});
+  EXPECT_EQ(interp->run_key(k), 0);
+  EXPECT_EQ(desktop.calls, QStringList{"activate:42"});  // no second try, no events
+}
+
+// ---- timed waits
+
+struct TimerCase {
+  QString key;
+  qint64 total;
+  std::vector<qint64> ticks;
+};
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.key.toStdString(); }
+
+class TimedWait : public ExecTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(TimedWait, WaitsByMinuteTicks) {
+  std::vector<qint64> ticks;
+  QObject::connect(&timers, &RunTimers::timer1Tick, [&] { ticks.push_back(timers.now); });
+  EXPECT_EQ(interp->Send_key(GetParam().key), 0);
+  EXPECT_EQ(timers.now, GetParam().total);
+  EXPECT_EQ(ticks, GetParam().ticks);
+  EXPECT_EQ(state.timerMinutes, 0);
+  EXPECT_FALSE(timers.isActive(RunTimers::Timer1));
+  EXPECT_FALSE(timers.stuck);
+  EXPECT_TRUE(desktop.actions().isEmpty());  // a wait needs no target
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, TimedWait,
+    ::testing::Values(TimerCase{"{TIMER 5}", 5000, {5000}}, TimerCase{"{TIMER 60}", 60000, {60000}},
+                      TimerCase{"{TIMER 90}", 90000, {30000, 90000}},
+                      TimerCase{"{TIMER 120}", 120000, {60000, 120000}}, TimerCase{"{timer 3}", 3000, {3000}},
+                      TimerCase{"{TIMER 5", 1000, {1000}}, TimerCase{"xTIMER 2}", 2000, {2000}},
+                      TimerCase{"{ＴＩＭＥＲ 2}", 2000, {2000}}, TimerCase{"{TIMER}", 0, {}},
+                      TimerCase{"{TIMER -4}", 0, {}}, TimerCase{"{TIMER 7.5}", 8000, {8000}}));
+
+TEST_F(ExecTest, LongestWaitHasTwoHundredFiftyFiveTicks) {
+  int ticks = 0;
+  QObject::connect(&timers, &RunTimers::timer1Tick, [&] { ++ticks; });
+  interp->Send_key(QStringLiteral("{TIMER 15300}"));
+  EXPECT_EQ(ticks, 255);
+  EXPECT_EQ(timers.now, 15300000);
+  interp->Send_key(QStringLiteral("{TIMER 99999}"));  // held at the longest wait
+  EXPECT_EQ(timers.now, 2 * 15300000);
+}
+
+// ---- mouse
+
+struct MouseCase {
+  QString text;
+  QStringList expected;  // "flags:x:y@ms"
+  qint64 end;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.text.toStdString(); }
+
+class MouseText : public ExecTest, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(MouseText, EventsAndWaits) {
+  EXPECT_EQ(interp->Send_key(GetParam().text), 0);
+  QStringList got;
+  for (const QString& a : desktop.timedActions()) got << a.mid(QStringLiteral("mouse:").size());
+  EXPECT_EQ(got, GetParam().expected);
+  EXPECT_EQ(timers.now, GetParam().end);
+  EXPECT_FALSE(timers.stuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MouseText,
+    ::testing::Values(
+        MouseCase{"Mouse:L:0:0", {"8001:0:0@0", "8002:0:0@500", "8004:0:0@500"}, 1000},
+        MouseCase{"Mouse:LL:100:100",
+                  {"8001:100:100@0", "8002:100:100@500", "8004:100:100@500", "8002:100:100@520", "8004:100:100@520"},
+                  1020},
+        MouseCase{"Mouse:X:100:100", {"8001:100:100@0"}, 500},
+        MouseCase{"mouse:l:1:1", {"8001:1:1@0"}, 500},
+        MouseCase{"MOUSE:R:1:1", {"8001:1:1@0", "8008:1:1@500", "8010:1:1@500"}, 1000},
+        MouseCase{"Mouse:M:7:8", {"8001:7:8@0", "8020:7:8@500", "8040:7:8@500"}, 1000},
+        MouseCase{"Mouse:L:6400:13107:RR:32768:0",
+                  {"8001:6400:13107@0", "8002:6400:13107@500", "8004:6400:13107@500", "8001:32768:0@1000",
+                   "8008:32768:0@1500", "8010:32768:0@1500", "8008:32768:0@1520", "8010:32768:0@1520"},
+                  2020},
+        // Malformed texts: the readable actions run, the rest is skipped.
+        MouseCase{"Mouse", {}, 0}, MouseCase{"Mouse:", {}, 0}, MouseCase{"Mouse:L:1", {}, 0},
+        MouseCase{"Mouse:L:1:2:", {"8001:1:2@0", "8002:1:2@500", "8004:1:2@500"}, 1000},
+        MouseCase{"Mouse:L::5:R:1:1", {"8001:1:1@0", "8008:1:1@500", "8010:1:1@500"}, 1000},
+        MouseCase{"Mouse:L:1:2:R:3", {"8001:1:2@0", "8002:1:2@500", "8004:1:2@500"}, 1000},
+        MouseCase{"Mouse:L:70000:-5", {"8001:65535:0@0", "8002:65535:0@500", "8004:65535:0@500"}, 1000},
+        MouseCase{"Mouse:L:12abc:9", {"8001:12:9@0", "8002:12:9@500", "8004:12:9@500"}, 1000}));
+
+TEST_F(ExecTest, MouseWithoutWaitsClicksAtOnce) {
+  state.settings.mouseMoveWait = state.settings.mouseClickWait = state.settings.mouseDoubleClickWait = 0;
+  interp->Send_key(QStringLiteral("Mouse:LL:5:5"));
+  EXPECT_EQ(desktop.timedActions(), (QStringList{"mouse:8001:5:5@0", "mouse:8002:5:5@0", "mouse:8004:5:5@0",
+                                                 "mouse:8002:5:5@0", "mouse:8004:5:5@0"}));
+  EXPECT_EQ(timers.waits, 1);  // only the empty double-click wait
+}
+
+TEST_F(ExecTest, MouseWaitsLeaveTimer2Interval) {
+  // The balloon timer keeps the last wait as its interval.
+  interp->Send_key(QStringLiteral("Mouse:L:5:5"));
+  EXPECT_EQ(timers.interval(RunTimers::Timer2), 500);
+}
+
+TEST_F(ExecTest, Timer2TickReachesListeners) {
+  int hidden = 0;
+  QObject::connect(&timers, &RunTimers::timer2Tick, [&] { ++hidden; });
+  interp->Send_key(QStringLiteral("Mouse:L:5:5"));
+  EXPECT_EQ(hidden, 2);  // the move wait and the click wait (the double-click timer was restarted)
+}
+
+}  // namespace
+}  // namespace vimble::test
