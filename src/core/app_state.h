@@ -17,6 +17,7 @@ struct AppState {
   QString appName = QStringLiteral("vimble");
 
   std::vector<KeyEntry> keyTable;  // keyCount == keyTable.size()
+  int keyFileRows = 0;             // rows of keyTable that came from key.txt
 
   FileHeader fileHeader;
   std::vector<CommandSlot> commandSlots;

@@ -77,9 +77,13 @@ int gridSlots(PanelSettings& s) {
   return int(std::min(slotTotal, kMaxSlots));
 }
 
-void growGrid(PanelSettings& s, int needed) {
+// Grows the rows to hold `needed` slots, but never beyond what the key table can
+// hold at the next start (see max_grid_rows): slots past that are not loaded.
+void growGrid(AppState& state, int needed) {
+  PanelSettings& s = state.settings;
   if (int64_t(s.rows - 1) * s.columns >= needed) return;
-  s.rows = (needed + s.columns - 1) / s.columns + 1;
+  const int wanted = (needed + s.columns - 1) / s.columns + 1;
+  s.rows = std::max(s.rows, std::min(wanted, max_grid_rows(state.keyFileRows, s.columns)));
 }
 
 bool readHeader(QFile& file, FileHeader& header) {
@@ -147,7 +151,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
     if (openForRead(file) && readHeader(file, state.fileHeader)) {
       const int count = std::max<int>(state.fileHeader.slotCount, 0);
       if (gridSlots(s) < count) {
-        growGrid(s, count);
+        growGrid(state, count);
         state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
       }
       RecordReader r(file);
@@ -177,7 +181,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
       state.fileHeader.program = program;
       state.fileHeader.slotCount = kLegacySlots;
       if (gridSlots(s) < kLegacySlots) {
-        growGrid(s, kLegacySlots);
+        growGrid(state, kLegacySlots);
         state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
       }
       std::copy(legacy.begin(), legacy.end(), state.commandSlots.begin());

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace vimble {
@@ -65,12 +66,20 @@ QString KeyReadError::message() const {
   return QStringLiteral("%1 を読めません。\r%2").arg(file, reason);
 }
 
+int max_grid_rows(int keyFileRows, int columns) {
+  if (columns < 1) columns = 1;
+  // keyFileRows + (rows - 1) x columns + rows x columns <= 32767
+  const int64_t rows = (kMaxRows - keyFileRows + columns) / (2 * int64_t(columns));
+  return int(std::clamp<int64_t>(rows, 0, kMaxRows));
+}
+
 QString slot_entry_name(int n) {
   return QStringLiteral(" ｺﾏﾝﾄﾞﾎﾞﾀﾝ") + QString::number(n);
 }
 
 std::optional<KeyReadError> key_read(AppState& state) {
   state.keyTable.clear();
+  state.keyFileRows = 0;
   PanelSettings& s = state.settings;
   // The table needs at least one row and one column.
   if (s.rows < 1) s.rows = 1;
@@ -85,17 +94,18 @@ std::optional<KeyReadError> key_read(AppState& state) {
     return KeyReadError{path, 0, reason};
   }
 
+  if (lines.size() >= kMaxRows) {
+    return KeyReadError{path, 0,
+                        QStringLiteral("行が %1 行あります (%2 行まで)。")
+                            .arg(lines.size())
+                            .arg(kMaxRows - 1)};
+  }
+  // A grid beyond the table's reach would end every start; it is made smaller.
+  const int fileRows = int(lines.size());
+  if (max_grid_rows(fileRows, s.columns) < 1) s.columns = int(kMaxRows) - fileRows;
+  s.rows = std::min(s.rows, max_grid_rows(fileRows, s.columns));
   const int64_t slotTotal = int64_t(s.rows - 1) * s.columns;
   const int64_t cells = int64_t(s.rows) * s.columns;
-  if (int64_t(lines.size()) + slotTotal + cells > kMaxRows) {
-    return KeyReadError{
-        path, 0,
-        QStringLiteral("キーの行 %1 とボタン %2 x %3 の合計が %4 行を超えます。")
-            .arg(lines.size())
-            .arg(s.rows)
-            .arg(s.columns)
-            .arg(kMaxRows)};
-  }
 
   std::vector<KeyEntry> table;
   table.reserve(size_t(lines.size() + slotTotal + cells));
@@ -139,6 +149,7 @@ std::optional<KeyReadError> key_read(AppState& state) {
     }
   }
   state.keyTable = std::move(table);
+  state.keyFileRows = fileRows;
   return std::nullopt;
 }
 

@@ -19,10 +19,17 @@ struct KeyReadError {
 };
 
 // Builds state.keyTable from <programFolder>/key.txt and the grid shape.
-// Rows or columns below 1 are set to 1 first. Errors: missing or unreadable
-// file, a kind that is not a whole number in -32768..32767, more than nine
-// fields, or more than 32767 rows in all. On error the table is left empty.
+// Rows or columns below 1 are set to 1 first; a grid too large for the table's
+// 32767 rows is made smaller (rows first, then columns), see max_grid_rows.
+// Errors: missing or unreadable file, a kind that is not a whole number in
+// -32768..32767, more than nine fields, or more than 32766 lines. On error the
+// table is left empty.
 std::optional<KeyReadError> key_read(AppState& state);
+
+// The most rows a grid of `columns` columns may have so that keyFileRows file
+// rows, its hidden slot entries and its grid entries fit in 32767 table rows;
+// 0 when not even one row fits.
+int max_grid_rows(int keyFileRows, int columns);
 
 // First row whose name equals name exactly; -1 when there is none.
 int key_find(const AppState& state, const QString& name);

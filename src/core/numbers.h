@@ -1,6 +1,7 @@
 #pragma once
 // Numbers typed or stored as text are read by their leading numeric part, and
 // conversions to whole numbers round halves to the even neighbour.
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>

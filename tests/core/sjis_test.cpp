@@ -1,0 +1,124 @@
+#include "core/sjis.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace vimble {
+namespace {
+
+QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
+
+struct RoundTrip {
+  const char* utf8;
+  const char* cp932;
+};
+
+class SjisRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(SjisRoundTrip, EncodesToExactBytesAndBack) {
+  const QString text = QString::fromUtf8(GetParam().utf8);
+  const QByteArray bytes = hex(GetParam().cp932);
+  EXPECT_EQ(toSjis(text).toHex(), bytes.toHex());
+  EXPECT_EQ(fromSjis(bytes), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SjisRoundTrip,
+    ::testing::Values(RoundTrip{"", ""}, RoundTrip{"Vimble", "56696d626c65"},
+                      RoundTrip{"～", "8160"},          // FULLWIDTH TILDE, not WAVE DASH
+                      RoundTrip{"①", "8740"},           // NEC special row
+                      RoundTrip{"髙", "fbfc"},           // IBM extension
+                      RoundTrip{"ｶﾞ", "b6de"},           // half-width katakana
+                      RoundTrip{"ⅰ", "fa40"},            // IBM form preferred over NEC-selected
+                      RoundTrip{"∵", "81e6"},            // JIS form preferred over IBM
+                      RoundTrip{"－", "817c"},           // FULLWIDTH HYPHEN-MINUS
+                      RoundTrip{"ﾌﾟﾛｸﾞﾗﾑ起動", "cc dfdb b8de d7d1 8b4e 93ae"},
+                      RoundTrip{"\\~", "5c7e"},
+                      RoundTrip{"a\r\nb", "610d0a62"}));
+
+TEST(Sjis, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
+  EXPECT_EQ(toSjis(QString::fromUtf8("a€b")), QByteArray("a?b"));
+  EXPECT_EQ(toSjis(QString::fromUtf8("😀")), QByteArray("?"));  // a surrogate pair is one character
+  EXPECT_EQ(toSjis(QString::fromUtf8("é한")), QByteArray("??"));
+  QString lone;
+  lone.append(QChar(0xD800));
+  lone.append(QLatin1Char('x'));
+  EXPECT_EQ(toSjis(lone), QByteArray("?x"));
+}
+
+TEST(Sjis, InvalidBytesReadAsReplacementCharacter) {
+  const QChar r(0xFFFD);
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {hex("8120"), QString(r) + QLatin1Char(' ')},      // lead byte, bad trail: trail kept
+      {hex("ff41"), QString(r) + QLatin1Char('A')},      // never a valid byte
+      {hex("a0"), QString(r)},
+      {hex("4182"), QStringLiteral("A") + r},           // lead byte cut off at the end
+      {hex("8540"), QString(r)},                         // unassigned pair: one character
+      {hex("810d0a"), QString(r) + QStringLiteral("\r\n")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fromSjis(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
+TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
+  // Each possible lead byte followed by "Z": the Z must always survive.
+  for (int b = 0; b < 256; ++b) {
+    QByteArray bytes;
+    bytes.append(char(b));
+    bytes.append(char(0x0A));
+    bytes.append('Z');
+    const QString text = fromSjis(bytes);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nZ"))) << b;
+  }
+}
+
+TEST(SjisLines, AcceptsCrLfLfAndCrAndKeepsEmptyLines) {
+  test::Folder f;
+  struct Case {
+    QByteArray bytes;
+    QStringList lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
+      {"\r\n\r\n", {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "", "b"}},
+  };
+  for (const Case& c : cases) {
+    f.write(QStringLiteral("t.txt"), c.bytes);
+    QStringList lines{QStringLiteral("stale")};
+    ASSERT_TRUE(readSjisLines(f.path(QStringLiteral("t.txt")), lines));
+    EXPECT_EQ(lines, c.lines) << c.bytes.toHex().constData();
+  }
+}
+
+TEST(SjisLines, MissingFileFailsWithNoLines) {
+  test::Folder f;
+  QStringList lines{QStringLiteral("stale")};
+  EXPECT_FALSE(readSjisLines(f.path(QStringLiteral("none.txt")), lines));
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(SjisLines, WritesCrLfAfterEveryLineAndReplacesAnOldFile) {
+  test::Folder f;
+  const QString p = f.path(QStringLiteral("t.txt"));
+  f.write(QStringLiteral("t.txt"), QByteArray(100, 'x'));
+  ASSERT_TRUE(writeSjisLines(p, {QStringLiteral("ｶﾞ"), QString(), QStringLiteral("①")}));
+  EXPECT_EQ(f.read(QStringLiteral("t.txt")).toHex(), hex("b6de0d0a0d0a87400d0a").toHex());
+  QStringList back;
+  ASSERT_TRUE(readSjisLines(p, back));
+  EXPECT_EQ(back, (QStringList{QStringLiteral("ｶﾞ"), QString(), QStringLiteral("①")}));
+}
+
+TEST(SjisLines, WritingIntoAMissingFolderFails) {
+  test::Folder f;
+  EXPECT_FALSE(writeSjisLines(f.path(QStringLiteral("no/such/t.txt")), {QStringLiteral("a")}));
+}
+
+}  // namespace
+}  // namespace vimble
