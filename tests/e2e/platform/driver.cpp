@@ -1,0 +1,292 @@
+// Drives the X11 desktop services against real programs on a private X server
+// (run through scripts/with-x). One scenario per invocation; exit 0 = passed.
+#include "platform/x11/x11_desktop.h"
+#include "xterm_target.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <thread>
+
+using namespace vimble;
+using namespace vimble::e2e;
+
+namespace {
+
+int g_failures = 0;
+
+void check(bool ok, const QString& what) {
+  std::printf("%s: %s\n", ok ? "ok  " : "FAIL", qPrintable(what));
+  if (!ok) ++g_failures;
+}
+
+void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Context {
+  std::unique_ptr<Desktop> desktop;
+  QString recorder;
+};
+
+// Sends each key string and expects exactly these bytes in the xterm.
+bool expect_typed(Context& cx, XtermTarget& xt, const QString& keys, const QByteArray& expected, const QString& what) {
+  xt.clear();
+  QElapsedTimer t;
+  t.start();
+  const bool sent = cx.desktop->send_keys(keys, true);
+  const QByteArray got = xt.wait_for(expected.size(), 20000);
+  const bool same = got == expected;
+  check(sent && same, QStringLiteral("%1 (%2 bytes in %3 ms)").arg(what).arg(got.size()).arg(t.elapsed()));
+  if (!same) std::printf("%s\n", qPrintable(describe_difference(expected, got)));
+  return sent && same;
+}
+
+int type_ascii(Context& cx) {
+  XtermTarget xt;
+  QString why;
+  if (!xt.start(*cx.desktop, cx.recorder, &why)) {
+    check(false, why);
+    return 1;
+  }
+  const QString plain = sample_ascii(400);
+  expect_typed(cx, xt, escape_key_string(plain), plain.toUtf8(), QStringLiteral("every printable ASCII character"));
+
+  const QString keys = QStringLiteral(
+      "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
+  const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
+  expect_typed(cx, xt, keys, bytes, QStringLiteral("every special character of the syntax"));
+
+  // A malformed text sends nothing at all, and the next one still goes through.
+  xt.clear();
+  const bool rejected = !cx.desktop->send_keys(QStringLiteral("abc{TAB"), true);
+  const bool typed = cx.desktop->send_keys(QStringLiteral("ok"), true);
+  const QByteArray got = xt.wait_for(2, 5000);
+  check(rejected && typed && got == "ok", QStringLiteral("malformed text sends nothing (got \"%1\")").arg(QString::fromUtf8(got)));
+  cx.desktop->release_all();
+  return 0;
+}
+
+int type_japanese(Context& cx) {
+  XtermTarget xt;
+  QString why;
+  if (!xt.start(*cx.desktop, cx.recorder, &why)) {
+    check(false, why);
+    return 1;
+  }
+  const QString text = sample_japanese(300);
+  expect_typed(cx, xt, text, text.toUtf8(), QStringLiteral("300 Japanese characters"));
+  // Again at once: the bindings still in place must still be right.
+  expect_typed(cx, xt, text + text, (text + text).toUtf8(), QStringLiteral("600 Japanese characters again"));
+  // Mixed with keyboard characters, modifiers and named keys.
+  expect_typed(cx, xt, QStringLiteral("+(ｱ)x漢{TAB}y{あ 3}é€~日本語 abc"),
+               QStringLiteral("ｱx漢\tyあああé€\r日本語 abc").toUtf8(), QStringLiteral("mixed text"));
+  cx.desktop->release_all();
+  // The spare keycodes are given back: nothing typed afterwards is garbled.
+  expect_typed(cx, xt, QStringLiteral("after"), "after", QStringLiteral("typing after release_all"));
+  return 0;
+}
+
+int held_keys(Context& cx) {
+  XtermTarget xt;
+  QString why;
+  if (!xt.start(*cx.desktop, cx.recorder, &why)) {
+    check(false, why);
+    return 1;
+  }
+  // The user holds Shift while a run types.
+  run_tool("xdotool", {"keydown", "Shift_L"});
+  expect_typed(cx, xt, QStringLiteral("abc{+}1~日本"), QStringLiteral("abc+1\r日本").toUtf8(),
+               QStringLiteral("text typed while Shift is held"));
+  xt.clear();
+  run_tool("xdotool", {"key", "a"});
+  QByteArray got = xt.wait_for(1, 5000);
+  check(got == "A", QStringLiteral("Shift is still held afterwards (got \"%1\")").arg(QString::fromUtf8(got)));
+  run_tool("xdotool", {"keyup", "Shift_L"});
+
+  // Caps Lock on: typed text is unaffected and the lock stays on.
+  run_tool("xdotool", {"key", "Caps_Lock"});
+  expect_typed(cx, xt, QStringLiteral("abc+(d)XY"), "abcDXY", QStringLiteral("text typed under Caps Lock"));
+  xt.clear();
+  run_tool("xdotool", {"key", "b"});
+  got = xt.wait_for(1, 5000);
+  check(got == "B", QStringLiteral("Caps Lock is still on afterwards (got \"%1\")").arg(QString::fromUtf8(got)));
+  run_tool("xdotool", {"key", "Caps_Lock"});
+
+  // keybd_event holds Shift (as the {BS} sequence would) and a stop leaves it so: release_all lets go.
+  cx.desktop->keybd_event(16, 16, 0);
+  cx.desktop->release_all();
+  xt.clear();
+  run_tool("xdotool", {"key", "q"});
+  got = xt.wait_for(1, 5000);
+  check(got == "q", QStringLiteral("no modifier stays pressed after release_all (got \"%1\")").arg(QString::fromUtf8(got)));
+
+  // Raw key events: Shift+Tab is the {BS} sequence; Tab and Enter.
+  xt.clear();
+  for (auto [vk, f] : {std::pair{16, 0}, {9, 0}, {16, 2}, {9, 2}, {9, 0}, {9, 2}, {13, 0}, {13, 2}})
+    cx.desktop->keybd_event(vk, vk, f);
+  got = xt.wait_for(5, 5000);
+  check(got == "\x1b[Z\t\r", QStringLiteral("keybd_event Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
+  return 0;
+}
+
+// Parses xev output for button presses: (button, rootX, rootY).
+std::vector<std::array<int, 3>> button_presses(const QByteArray& log) {
+  std::vector<std::array<int, 3>> out;
+  static const QRegularExpression re(
+      QStringLiteral(R"(ButtonPress event.*?root:\((-?\d+),(-?\d+)\),\s*state 0x[0-9a-f]+, button (\d+))"),
+      QRegularExpression::DotMatchesEverythingOption);
+  auto it = re.globalMatch(QString::fromUtf8(log));
+  while (it.hasNext()) {
+    const auto m = it.next();
+    out.push_back({m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()});
+  }
+  return out;
+}
+
+int mouse(Context& cx) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("xev.log");
+  QProcess xev;
+  xev.setStandardOutputFile(log);
+  xev.start("stdbuf", {"-oL", "xev", "-geometry", "600x500+100+80"});
+  if (!xev.waitForStarted()) {
+    check(false, "xev did not start");
+    return 1;
+  }
+  check(cx.desktop->activate_task(xev.processId()), "activate_task finds the xev window (no _NET_WM_PID)");
+  QByteArray geo;
+  run_tool("xdotool", {"search", "--sync", "--name", "^Event Tester$", "getwindowgeometry", "--shell"}, &geo);
+  const QRegularExpression num(QStringLiteral("(X|Y|WIDTH|HEIGHT)=(\\d+)"));
+  std::map<QString, int> g;
+  for (auto it = num.globalMatch(QString::fromUtf8(geo)); it.hasNext();) {
+    const auto m = it.next();
+    g[m.captured(1)] = m.captured(2).toInt();
+  }
+  const QSize screen = cx.desktop->screen_size();
+  check(screen == QSize(1280, 1024), QStringLiteral("screen size %1x%2").arg(screen.width()).arg(screen.height()));
+  // Points inside the window, given in the absolute scale.
+  const int x0 = g["X"], y0 = g["Y"], w = g["WIDTH"], h = g["HEIGHT"];
+  struct Click {
+    int flagsDown, flagsUp, button, px, py;
+  };
+  const Click clicks[] = {
+      {0x8002, 0x8004, 1, x0 + 10, y0 + 10},
+      {0x8008, 0x8010, 3, x0 + w / 2, y0 + h / 2},
+      {0x8020, 0x8040, 2, x0 + w - 11, y0 + h - 11},
+      {0x8002, 0x8004, 1, x0 + w / 3, y0 + 2 * h / 3},
+  };
+  auto to_abs = [](int p, int side) { return static_cast<int>((static_cast<long long>(p) * 65535 * 2 + (side - 1)) / (2 * (side - 1))); };
+  for (const Click& c : clicks) {
+    const int ax = to_abs(c.px, screen.width()), ay = to_abs(c.py, screen.height());
+    cx.desktop->mouse_event(0x8001, ax, ay);
+    cx.desktop->mouse_event(c.flagsDown, ax, ay);
+    cx.desktop->mouse_event(c.flagsUp, ax, ay);
+  }
+  cx.desktop->release_all();
+  std::vector<std::array<int, 3>> got;
+  for (int i = 0; i < 100 && got.size() < std::size(clicks); ++i) {
+    nap(50);
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) got = button_presses(f.readAll());
+  }
+  check(got.size() == std::size(clicks), QStringLiteral("%1 clicks reached xev").arg(got.size()));
+  for (size_t i = 0; i < std::min(got.size(), std::size(clicks)); ++i) {
+    const Click& c = clicks[i];
+    check(got[i][0] == c.button && got[i][1] == c.px && got[i][2] == c.py,
+          QStringLiteral("button %1 at (%2,%3), expected button %4 at (%5,%6)")
+              .arg(got[i][0]).arg(got[i][1]).arg(got[i][2]).arg(c.button).arg(c.px).arg(c.py));
+  }
+  xev.kill();
+  xev.waitForFinished();
+  return 0;
+}
+
+QByteArray active_window_field(const char* what) {
+  QByteArray out;
+  run_tool("xdotool", {"getactivewindow", what}, &out);
+  return out.trimmed();
+}
+
+int activate(Context& cx) {
+  qputenv("LC_ALL", "C.UTF-8");
+  const LaunchResult term = cx.desktop->launch_program("xterm -title vimble-e2e-term -e sleep 600", 1);
+  check(term.ok(), "launch xterm");
+  // Right after the launch there is no window yet: activate_task waits for it.
+  check(cx.desktop->activate_task(term.taskId), "activate_task waits for the new xterm window");
+  check(active_window_field("getwindowpid") == QByteArray::number(term.taskId), "the xterm is the active window");
+
+  const LaunchResult ev = cx.desktop->launch_program("xev -geometry 300x200+400+300", 1);
+  check(ev.ok(), "launch xev");
+  check(cx.desktop->activate_task(ev.taskId), "activate_task finds xev by its X client's process");
+  check(active_window_field("getwindowname") == "Event Tester", "xev is the active window");
+
+  check(cx.desktop->activate_task(term.taskId), "activate_task raises the xterm again");
+  check(active_window_field("getwindowname") == "vimble-e2e-term", "the xterm is active again");
+  check(cx.desktop->activate_title("Event Tester"), "activate_title finds xev");
+  check(active_window_field("getwindowname") == "Event Tester", "xev is active by title");
+  check(!cx.desktop->activate_title("no such window title"), "activate_title of an unknown title fails");
+
+  ::kill(static_cast<pid_t>(term.taskId), SIGTERM);
+  for (int i = 0; i < 200 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(term.taskId)); ++i) nap(10);
+  QElapsedTimer t;
+  t.start();
+  check(!cx.desktop->activate_task(term.taskId), "activate_task fails for an ended process");
+  check(t.elapsed() < 1000, QStringLiteral("and says so at once (%1 ms)").arg(t.elapsed()));
+  check(!cx.desktop->activate_task(0), "activate_task(0) fails");
+  ::kill(static_cast<pid_t>(ev.taskId), SIGTERM);
+  return 0;
+}
+
+int launch_errors(Context& cx) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("not-executable"));
+  f.open(QIODevice::WriteOnly);
+  f.write("#!/bin/sh\n");
+  f.close();
+  f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const LaunchResult missing = cx.desktop->launch_program(dir.filePath("missing-program"), 1);
+  check(missing.errorNumber == 53 && missing.errorText == "File not found",
+        QStringLiteral("missing file: %1 %2").arg(missing.errorNumber).arg(missing.errorText));
+  const LaunchResult noexec = cx.desktop->launch_program(f.fileName(), 1);
+  check(noexec.errorNumber == 70 && noexec.errorText == "Permission denied",
+        QStringLiteral("non-executable file: %1 %2").arg(noexec.errorNumber).arg(noexec.errorText));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: %s type-ascii|type-japanese|held-keys|mouse|activate|launch-errors [RECORDER]\n", argv[0]);
+    return 2;
+  }
+  Context cx;
+  QString error;
+  cx.desktop = make_x11_desktop(&error);
+  if (!cx.desktop) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+  cx.recorder = args.size() > 2 ? args[2] : QString();
+  const std::map<QString, std::function<int(Context&)>> scenarios{
+      {"type-ascii", type_ascii}, {"type-japanese", type_japanese}, {"held-keys", held_keys},
+      {"mouse", mouse},           {"activate", activate},          {"launch-errors", launch_errors},
+  };
+  const auto it = scenarios.find(args[1]);
+  if (it == scenarios.end()) return 2;
+  const int rc = it->second(cx);
+  cx.desktop.reset();
+  return rc != 0 || g_failures != 0 ? 1 : 0;
+}

@@ -1,0 +1,156 @@
+#include "xterm_target.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vimble::e2e {
+namespace {
+void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+}  // namespace
+
+bool XtermTarget::start(Desktop& desktop, const QString& recorderPath, QString* why) {
+  if (!dir_.isValid()) {
+    *why = QStringLiteral("no temporary folder");
+    return false;
+  }
+  out_ = dir_.filePath(QStringLiteral("received"));
+  qputenv("LC_ALL", "C.UTF-8");
+  const LaunchResult r = desktop.launch_program(
+      QStringLiteral("xterm -u8 -geometry 100x30+10+10 -xrm \"XTerm*allowSendEvents: false\" -e \"%1\" \"%2\"")
+          .arg(recorderPath, out_),
+      1);
+  if (!r.ok()) {
+    *why = QStringLiteral("launch failed: %1 %2").arg(r.errorNumber).arg(r.errorText);
+    return false;
+  }
+  pid_ = r.taskId;
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(out_ + QStringLiteral(".ready")) && t.elapsed() < 15000) nap(20);
+  if (!QFileInfo::exists(out_ + QStringLiteral(".ready"))) {
+    *why = QStringLiteral("the recorder did not start");
+    return false;
+  }
+  if (!desktop.activate_task(pid_)) {
+    *why = QStringLiteral("activate_task found no xterm window");
+    return false;
+  }
+  return true;
+}
+
+XtermTarget::~XtermTarget() { stop(); }
+
+void XtermTarget::stop() {
+  if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGTERM);
+  pid_ = 0;
+}
+
+QByteArray XtermTarget::received() const {
+  QFile f(out_);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void XtermTarget::clear() {
+  QFile f(out_);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.close();
+}
+
+qint64 XtermTarget::wait_bytes(qsizetype bytes, int timeoutMs) const {
+  QElapsedTimer t;
+  t.start();
+  while (QFileInfo(out_).size() < bytes) {
+    if (t.elapsed() > timeoutMs) return -1;
+    nap(2);
+  }
+  return t.elapsed();
+}
+
+QByteArray XtermTarget::wait_for(qsizetype bytes, int timeoutMs, int quietMs) const {
+  wait_bytes(bytes, timeoutMs);
+  qint64 size = QFileInfo(out_).size();
+  for (;;) {
+    nap(quietMs);
+    const qint64 now = QFileInfo(out_).size();
+    if (now == size) break;
+    size = now;
+  }
+  return received();
+}
+
+QString describe_difference(const QByteArray& expected, const QByteArray& got) {
+  qsizetype i = 0;
+  while (i < expected.size() && i < got.size() && expected[i] == got[i]) ++i;
+  const qsizetype from = std::max<qsizetype>(0, i - 16);
+  return QStringLiteral("expected %1 bytes, got %2; first difference at byte %3\n  expected: %4\n  got:      %5")
+      .arg(expected.size())
+      .arg(got.size())
+      .arg(i)
+      .arg(QString::fromLatin1(expected.mid(from, 48).toHex(' ')), QString::fromLatin1(got.mid(from, 48).toHex(' ')));
+}
+
+bool run_tool(const QString& program, const QStringList& args, QByteArray* output) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return false;
+  if (output) *output = p.readAllStandardOutput();
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace vimble::e2e
+
+namespace vimble::e2e {
+
+QString sample_japanese(int n) {
+  static const QString alphabet = QStringLiteral(
+      "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわをん"
+      "がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽゃゅょっ"
+      "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンヴ"
+      "日本語漢字東京大阪名古屋横浜札幌福岡神戸京都仙台広島川崎千葉埼玉静岡新潟熊本鹿児島沖縄"
+      "一二三四五六七八九十百千万円年月火水木金土曜時分秒人口山田中村小林佐藤鈴木高橋渡辺伊藤"
+      "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝﾞﾟ"
+      "、。「」『』・ー～！？（）＜＞＋－＝＠＃＄％＆＊　①②③髙﨑");
+  QString out;
+  quint32 x = 12345;
+  for (int i = 0; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    out += alphabet[static_cast<qsizetype>((x >> 8) % static_cast<quint32>(alphabet.size()))];
+  }
+  return out;
+}
+
+QString sample_ascii(int n) {
+  QString out;
+  quint32 x = 777;
+  for (int i = 0; i < n; ++i) {
+    if (i < 95) {
+      out += QChar(0x20 + (i * 37) % 95);  // every printable character early on
+    } else {
+      x = x * 1103515245u + 12345u;
+      out += QChar(0x20 + static_cast<int>((x >> 8) % 95));
+    }
+  }
+  return out;
+}
+
+QString escape_key_string(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (QStringLiteral("+^%~(){}[]").contains(c)) {
+      out += u'{';
+      out += c;
+      out += u'}';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace vimble::e2e

@@ -1,0 +1,54 @@
+#pragma once
+// An xterm running the raw-mode recorder: the real client that typed keys must reach.
+#include "platform/desktop.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vimble::e2e {
+
+class XtermTarget {
+ public:
+  // Starts xterm (UTF-8) running the recorder; false with a reason on failure.
+  bool start(Desktop& desktop, const QString& recorderPath, QString* why);
+  ~XtermTarget();
+
+  qint64 pid() const { return pid_; }
+  // All bytes received so far.
+  QByteArray received() const;
+  // Waits until at least `bytes` have arrived (or timeoutMs passes), then until
+  // nothing more arrives for quietMs; returns what arrived.
+  QByteArray wait_for(qsizetype bytes, int timeoutMs, int quietMs = 300) const;
+  // Milliseconds until `bytes` arrived (-1 if they never did within timeoutMs).
+  qint64 wait_bytes(qsizetype bytes, int timeoutMs) const;
+  void clear();
+  void stop();
+
+ private:
+  QTemporaryDir dir_;
+  QString out_;
+  qint64 pid_ = 0;
+};
+
+// Readable account of where two byte strings differ.
+QString describe_difference(const QByteArray& expected, const QByteArray& got);
+
+// Runs a program (xdotool, as the user would) and waits for it; false if it failed.
+bool run_tool(const QString& program, const QStringList& args, QByteArray* output = nullptr);
+
+}  // namespace vimble::e2e
+
+namespace vimble::e2e {
+
+// n Japanese characters (kana, kanji, half-width kana, full-width marks), a
+// fixed sequence with repeats, more distinct characters than any keyboard lacks.
+QString sample_japanese(int n);
+// n printable ASCII characters, every one of them, in a fixed shuffled order.
+QString sample_ascii(int n);
+// The text as a key string: the characters of the syntax go in braces.
+QString escape_key_string(const QString& text);
+
+}  // namespace vimble::e2e
