@@ -101,7 +101,7 @@ PanelWindow::PanelWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
   first->setGeometry(toPixels(QRect(0, 1, 1020, 360)));
 
   balloon_ = new Balloon(client_, 1000);
-  connect(balloon_, &Balloon::pointerMoved, this, &PanelWindow::hideBalloonReset);
+  connect(balloon_, &Balloon::pointerMoved, this, [this](bool) { hideBalloonReset(); });
 
   buildMenu();
 
@@ -482,6 +482,8 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
       if (buttons_[n] != o) continue;
       if (e->type() == QEvent::MouseMove) {
         buttonHover(static_cast<int>(n));
+        // The button ignores moves; they must not reach the background.
+        return true;
       } else if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         openCommandSettings();
         return true;

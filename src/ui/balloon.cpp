@@ -107,12 +107,16 @@ QRectF Balloon::geometryTw() const {
 }
 
 void Balloon::mouseMoveEvent(QMouseEvent* e) {
-  emit pointerMoved();
-  QWidget::mouseMoveEvent(e);
+  // Handled here: the window behind must not see a move over its background.
+  e->accept();
+  emit pointerMoved(false);
 }
 
 bool Balloon::eventFilter(QObject* o, QEvent* e) {
-  if (o == label_ && e->type() == QEvent::MouseMove) emit pointerMoved();
+  if (o == label_ && e->type() == QEvent::MouseMove) {
+    emit pointerMoved(true);
+    return true;
+  }
   return QWidget::eventFilter(o, e);
 }
 

@@ -62,8 +62,8 @@ class Balloon : public QWidget {
   QTimer* ownTimer() const { return timer_; }
 
  signals:
-  // The pointer moved over guidanse or guidanse2.
-  void pointerMoved();
+  // The pointer moved over guidanse2 (onLabel) or the box around it.
+  void pointerMoved(bool onLabel);
 
  protected:
   void mouseMoveEvent(QMouseEvent* e) override;

@@ -1,0 +1,585 @@
+// The panel window on the offscreen platform: start-up, grid, fonts, menus,
+// balloons, version window and closing down.
+#include "core/command_file.h"
+#include "core/sjis.h"
+#include "panel/licence_window.h"
+#include "panel/panel_window.h"
+#include "panel/single_instance.h"
+#include "scripted_dialogs.h"
+#include "ui/balloon.h"
+#include "ui/placement.h"
+#include "ui/stacking.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vimble;
+
+namespace {
+
+QRect px(const QRect& tw) {
+  int l = twipsToPixels(tw.left()), t = twipsToPixels(tw.top());
+  return QRect(l, t, twipsToPixels(tw.left() + tw.width()) - l, twipsToPixels(tw.top() + tw.height()) - t);
+}
+
+// One program folder, one settings file and one panel per test.
+struct Fixture {
+  QTemporaryDir dir;
+  AppState state;
+  test::ScriptedDialogs dialogs;
+  std::unique_ptr<PanelWindow> panel;
+
+  explicit Fixture(const QStringList& keyLines = {QStringLiteral("1,ﾀﾌﾞ,,{TAB}")}) {
+    static int n = 0;
+    state.appName = QStringLiteral("panelt%1").arg(++n);
+    state.programFolder = dir.path();
+    writeSjisLines(dir.filePath(QStringLiteral("key.txt")), keyLines);
+  }
+  void setting(const char* key, const QVariant& v) {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
+    s.setValue(QStringLiteral("Window/") + QLatin1String(key), v);
+  }
+  QSettings stored() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
+  }
+  // A command file of the current grid with the given slot names.
+  void commandFile(const QString& name, const QStringList& slotNames = {}) {
+    AppState s;
+    s.programFolder = dir.path();
+    new_command_set(s);
+    for (int i = 0; i < slotNames.size(); ++i) s.commandSlots[size_t(i)].name = slotNames[i];
+    QString n = name;
+    file_write(s, n);
+  }
+  void recent(const QStringList& names) { writeSjisLines(dir.filePath(state.appName + QStringLiteral(".ini")), names); }
+  bool start(bool show = true) {
+    panel = std::make_unique<PanelWindow>(state, dialogs);
+    if (!panel->startUp()) return false;
+    if (show) {
+      panel->show();
+      if (!QTest::qWaitForWindowExposed(panel.get())) return false;
+    }
+    return true;
+  }
+  QAction* action(const char* name) { return panel->findChild<QAction*>(QLatin1String(name)); }
+};
+
+void hover(QWidget* w, QPoint at) {
+  QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+class PanelWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void defaultGrid();
+  void emptyKeyLineShiftsGrid();
+  void threeColumnsExtraStops();
+  void fontFitLargestAndSeven();
+  void savedPlacement_data();
+  void savedPlacement();
+  void keyFileErrorStopsStartUp();
+  void recentMenuCaptionsAndChecks();
+  void menuCaptionsShortcutsChecks();
+  void stackingFromSettings();
+  void balloonsOnButtons();
+  void versionWindowOnceAndCloses();
+  void supportPageFailure();
+  void closeWritesSettingsAndClosesOthers();
+  void closeRefusedByOtherWindow();
+  void singleInstanceHandsOver();
+
+ private:
+  QTemporaryDir config_;
+};
+
+void PanelWindowTest::initTestCase() {
+  QVERIFY(config_.isValid());
+  qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+  QCOMPARE(logicalDpi(), 96.0);
+}
+
+void PanelWindowTest::defaultGrid() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.windowTitle(), QStringLiteral("Vimble"));
+  QCOMPARE(p.buttonCount(), 22);
+  QCOMPARE(p.programButton(), 10);
+  QCOMPARE(p.stopButton(), 21);
+  // Tags: the key.txt row comes first, then 20 hidden slot rows, then the grid.
+  QCOMPARE(p.buttonTag(0), QStringLiteral("21"));
+  QCOMPARE(p.buttonTag(10), QStringLiteral("31"));
+  QCOMPARE(p.buttonTag(21), QStringLiteral("42"));
+
+  const CellSize size = p.cellSize();
+  QCOMPARE(size.height % 6, 0);
+  QVERIFY(size.height > 0);
+  const QRect progCell = cell_rect(10, 11, size), stopCell = cell_rect(21, 11, size);
+  QCOMPARE(progCell.left(), 0);
+  QCOMPARE(stopCell.left(), size.width);
+  QCOMPARE(p.button(10)->geometry(), px(progCell.translated(0, 30)));
+  QCOMPARE(p.button(21)->geometry(), px(stopCell.translated(0, 30)));
+  QCOMPARE(p.button(9)->geometry(), px(cell_rect(9, 11, size)));  // slot buttons stay in their cells
+
+  auto bars = p.markerBarsTw();
+  QCOMPARE(int(bars.size()), 2);
+  QVERIFY(std::find(bars.begin(), bars.end(), marker_rect(progCell)) != bars.end());
+  QVERIFY(std::find(bars.begin(), bars.end(), marker_rect(stopCell)) != bars.end());
+  // The bars are drawn in blue on the client area above each button.
+  const QImage img = p.client()->grab().toImage();
+  for (const QRect& cell : {progCell, stopCell}) {
+    QPoint at(twipsToPixels(cell.left() + cell.width() / 2), twipsToPixels(cell.top()));
+    QCOMPARE(img.pixelColor(at), QColor(0, 0, 255));
+  }
+
+  // Activation step: captions.
+  QCOMPARE(p.buttonCaption(10), QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ起動"));
+  QCOMPARE(p.buttonCaption(21), QStringLiteral("STOP"));
+  QCOMPARE(p.buttonCaption(0), QString());
+  QVERIFY(!p.button(21)->isEnabled());
+  QVERIFY(p.button(10)->isEnabled());
+  QCOMPARE(p.button(21)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+  QCOMPARE(p.button(10)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 255));
+  // Empty command set, special keys.
+  QCOMPARE(int(f.state.commandSlots.size()), 20);
+  QCOMPARE(f.state.recentIndex, int16_t(-1));
+  QCOMPARE(f.state.specialKeys[1], QStringLiteral("{TAB}"));
+  QCOMPARE(f.state.specialKeys[6], QStringLiteral("{WINDOWS}"));
+  QCOMPARE(f.state.specialKeys[7], QString());
+
+  // Every resize lays the grid out again.
+  p.resize(p.width() + 60, p.height() + 90);
+  QTRY_COMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cellSize()).translated(0, 30)));
+  QVERIFY(p.cellSize().width > size.width);
+  // A client area too small for any button: the buttons are skipped, not broken.
+  const QRect kept = p.button(3)->geometry();
+  p.client()->resize(10, 1);
+  QVERIFY(p.cellSize().height < 0);
+  QCOMPARE(p.button(3)->geometry(), kept);
+  QCOMPARE(p.buttonCount(), 22);
+}
+
+void PanelWindowTest::emptyKeyLineShiftsGrid() {
+  Fixture f({QString(), QStringLiteral("1,ﾀﾌﾞ,,{TAB}")});
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.buttonCount(), 23);
+  QCOMPARE(p.buttonTag(0), QStringLiteral("0"));
+  QCOMPARE(p.buttonCaption(0), QString());
+  QCOMPARE(p.programButton(), 11);  // one cell on: top of the second column
+  QCOMPARE(p.stopButton(), 22);
+  const CellSize size = p.cellSize();
+  QCOMPARE(p.button(11)->geometry(), px(cell_rect(11, 11, size).translated(0, 30)));
+  QCOMPARE(p.button(11)->geometry().left(), twipsToPixels(size.width));
+  QCOMPARE(p.button(22)->geometry().left(), twipsToPixels(2 * size.width));
+}
+
+void PanelWindowTest::threeColumnsExtraStops() {
+  Fixture f;
+  f.setting("Wcount", 3);
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.buttonCount(), 33);
+  QCOMPARE(p.stopButton(), 32);
+  QCOMPARE(p.buttonCaption(32), QStringLiteral("STOP"));
+  QCOMPARE(p.buttonCaption(21), QStringLiteral(" ｺﾏﾝﾄﾞﾎﾞﾀﾝ中断"));
+  QVERIFY(!p.button(21)->isEnabled());
+  QCOMPARE(int(p.markerBarsTw().size()), 2);
+  QCOMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cellSize())));  // no offset
+  QCOMPARE(int(f.state.commandSlots.size()), 30);
+}
+
+void PanelWindowTest::fontFitLargestAndSeven() {
+  Fixture f;
+  f.setting("fontsz", 0);
+  f.commandFile(QStringLiteral("a.vmb"), {QStringLiteral("WWWWWW"), QStringLiteral("i")});
+  f.recent({QStringLiteral("a.vmb")});
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QVERIFY(f.action("menu_font_Risize")->isChecked());
+  QVERIFY(!f.action("menu_font_NoRisize")->isChecked());
+  QCOMPARE(p.buttonCaption(0), QStringLiteral("WWWWWW"));
+  auto widthAt = [&](int points) {
+    QLabel l;
+    QFont font = p.measuringLabel()->font();
+    font.setPointSize(points);
+    l.setFont(font);
+    l.setText(QStringLiteral("WWWWWW"));
+    l.adjustSize();
+    return l.width();
+  };
+  const int size = p.button(0)->font().pointSize();
+  const int limit = p.button(0)->width();
+  QVERIFY(size >= 5);
+  QVERIFY(widthAt(size) <= limit);
+  QVERIFY(widthAt(size + 1) > limit);
+  for (int n = 0; n < p.buttonCount(); ++n) QCOMPARE(p.button(n)->font().pointSize(), size);
+
+  // So narrow that even 5 points is too wide: 7 for every button.
+  p.resize(40, p.height());
+  QTRY_COMPARE(p.button(0)->font().pointSize(), 7);
+  QVERIFY(widthAt(5) > p.button(0)->width());
+  QCOMPARE(p.button(21)->font().pointSize(), 7);
+
+  // "しない": the buttons keep what they have.
+  p.menuFontNoFit();
+  QCOMPARE(f.state.settings.fontAutoFit, uint8_t(1));
+  p.resize(400, p.height());
+  QTest::qWait(20);
+  QCOMPARE(p.button(0)->font().pointSize(), 7);
+  p.menuFontFit();
+  QVERIFY(p.button(0)->font().pointSize() > 7);
+}
+
+void PanelWindowTest::savedPlacement_data() {
+  QTest::addColumn<int>("dTop");  // saved top relative to screen height - height
+  QTest::addColumn<int>("expectDTop");
+  QTest::newRow("fits") << -600 << -600;
+  QTest::newRow("10 twips below") << 10 << 0;
+}
+
+void PanelWindowTest::savedPlacement() {
+  QFETCH(int, dTop);
+  QFETCH(int, expectDTop);
+  const QSize screen = screen_size_tw();
+  Fixture f;
+  f.setting("width", 2400);
+  f.setting("height", 4500);
+  f.setting("left", 300);
+  f.setting("top", screen.height() - 4500 + dTop);
+  QVERIFY(f.start(false));
+  QCOMPARE(f.panel->pos(), QPoint(twipsToPixels(300), twipsToPixels(screen.height() - 4500 + expectDTop)));
+  QCOMPARE(f.panel->size(), QSize(twipsToPixels(2400), twipsToPixels(4500)));
+
+  // Taller than the screen by 300: a negative top.
+  Fixture g;
+  g.setting("width", 2400);
+  g.setting("height", screen.height() + 300);
+  g.setting("top", 0);
+  QVERIFY(g.start(false));
+  QCOMPARE(g.panel->pos().y(), twipsToPixels(-300));
+
+  // No saved size: the designed placement.
+  Fixture d;
+  QVERIFY(d.start(false));
+  QCOMPARE(d.panel->pos(), QPoint(twipsToPixels(9675), twipsToPixels(1635)));
+  QCOMPARE(d.panel->size(), QSize(twipsToPixels(2220), twipsToPixels(4665)));
+}
+
+void PanelWindowTest::keyFileErrorStopsStartUp() {
+  Fixture f({QStringLiteral("1,a,,{TAB}"), QStringLiteral("x,b,,{TAB}")});
+  QVERIFY(!f.start(false));
+  const QStringList shown = f.dialogs.messages();
+  QCOMPARE(shown.size(), 1);
+  QVERIFY(shown[0].contains(QStringLiteral("key.txt")));
+  QVERIFY(shown[0].contains(QStringLiteral("2")));
+  QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::Critical);
+}
+
+void PanelWindowTest::recentMenuCaptionsAndChecks() {
+  Fixture f;
+  QStringList names;
+  for (int i = 0; i < 10; ++i) {
+    names << QStringLiteral("f%1.vmb").arg(i + 1);
+    f.commandFile(names.back(), {QStringLiteral("slot of %1").arg(i + 1)});
+  }
+  f.recent(names);
+  int closes = 0;
+  QVERIFY(f.start(false));
+  f.panel->onCloseTarget = [&] { ++closes; };
+  f.panel->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+  QCOMPARE(f.action("mnuFileArray_1")->text(), QStringLiteral("&1 f1.vmb"));
+  QCOMPARE(f.action("mnuFileArray_9")->text(), QStringLiteral("&9 f9.vmb"));
+  QCOMPARE(f.action("mnuFileArray_10")->text(), QStringLiteral("&0 f10.vmb"));
+  QVERIFY(!f.action("mnuFileArray_0")->isVisible());
+  for (int k = 1; k <= 10; ++k) {
+    QAction* a = f.action(QStringLiteral("mnuFileArray_%1").arg(k).toLatin1().constData());
+    QVERIFY(a->isVisible());
+    QCOMPARE(a->isChecked(), k == 1);
+  }
+  QCOMPARE(f.panel->buttonCaption(10), QStringLiteral("f1"));
+  QCOMPARE(f.panel->buttonCaption(0), QStringLiteral("slot of 1"));
+
+  f.action("mnuFileArray_3")->trigger();
+  QCOMPARE(f.state.recentIndex, int16_t(2));
+  QVERIFY(f.action("mnuFileArray_3")->isChecked());
+  QVERIFY(!f.action("mnuFileArray_1")->isChecked());
+  QCOMPARE(f.panel->buttonCaption(10), QStringLiteral("f3"));
+  QCOMPARE(f.panel->buttonCaption(0), QStringLiteral("slot of 3"));
+  QCOMPARE(closes, 1);
+  QVERIFY(f.panel->button(10)->isEnabled());
+  // The list keeps its order; the current entry moves up only at close.
+  QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
+}
+
+void PanelWindowTest::menuCaptionsShortcutsChecks() {
+  Fixture f;
+  QVERIFY(f.start(false));
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.fileMenu()->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+  QStringList visible;
+  for (QAction* a : p.fileMenu()->actions())
+    if (a->isVisible()) visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  QCOMPARE(visible, (QStringList{QStringLiteral("-"), QStringLiteral("表示(&V)"), QStringLiteral("-"),
+                                 QStringLiteral("バージョン情報(&A)"), QStringLiteral("サポートページ"),
+                                 QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Vimbleの終了(&X)")}));
+  auto* dsp = p.findChild<QMenu*>(QStringLiteral("menu_dsp"));
+  QStringList sub;
+  for (QAction* a : dsp->actions()) sub << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  QCOMPARE(sub, (QStringList{QStringLiteral("ｳｲﾝﾄﾞｳを常に手前に表示(&T)"), QStringLiteral("標準(&N)"),
+                             QStringLiteral("-"), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞを自動変更"), QStringLiteral("しない"),
+                             QStringLiteral("-"), QStringLiteral("初期のｻｲｽﾞに戻す(&S)")}));
+  QVERIFY(f.action("menu_dsp_top")->isChecked());
+  QVERIFY(!f.action("menu_dsp_normal")->isChecked());
+  QVERIFY(f.action("menu_font_NoRisize")->isChecked());
+  QVERIFY(!f.action("menu_font_Risize")->isChecked());
+
+  // Later windows bring their items, with their shortcuts.
+  QVERIFY(!f.action("menu_syokichi")->isVisible());
+  QVERIFY(!f.action("menu_open")->isVisible());
+  QVERIFY(!f.action("menu_readme")->isVisible());
+  int opened = 0;
+  p.setCommandSettingsHandler([&] { ++opened; });
+  p.setOpenFileHandler([&] { ++opened; });
+  QVERIFY(f.action("menu_syokichi")->isVisible());
+  QCOMPARE(f.action("menu_syokichi")->text(), QStringLiteral("ｺﾏﾝﾄﾞの設定(&I)"));
+  QCOMPARE(f.action("menu_syokichi")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+  QCOMPARE(f.action("menu_open")->text(), QStringLiteral("ｺﾏﾝﾄﾞﾌｧｲﾙを開く(&O)"));
+  QCOMPARE(f.action("menu_open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  f.action("menu_open")->trigger();
+  // A right-button press on a panel button opens the command settings.
+  p.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&p));
+  QTest::mousePress(p.button(3), Qt::RightButton);
+  QCOMPARE(opened, 2);
+
+  // Stacking and font pairs: exactly one of each carries the mark.
+  f.action("menu_dsp_normal")->trigger();
+  QVERIFY(f.action("menu_dsp_normal")->isChecked());
+  QVERIFY(!f.action("menu_dsp_top")->isChecked());
+  QCOMPARE(f.state.settings.zOrder, 1);
+  QVERIFY(!is_topmost(&p));
+  f.action("menu_dsp_top")->trigger();
+  QVERIFY(f.action("menu_dsp_top")->isChecked());
+  QVERIFY(!f.action("menu_dsp_normal")->isChecked());
+  QCOMPARE(f.state.settings.zOrder, 0);
+  QVERIFY(is_topmost(&p));
+  f.action("menu_font_Risize")->trigger();
+  QVERIFY(f.action("menu_font_Risize")->isChecked());
+  QVERIFY(!f.action("menu_font_NoRisize")->isChecked());
+  QCOMPARE(f.state.settings.fontAutoFit, uint8_t(0));
+
+  const QPoint at = p.pos();
+  f.action("menu_resize")->trigger();
+  QCOMPARE(p.size(), QSize(twipsToPixels(1584), twipsToPixels(4632)));
+  QCOMPARE(p.pos(), at);
+}
+
+void PanelWindowTest::stackingFromSettings() {
+  Fixture f;
+  f.setting("z", 1);
+  QVERIFY(f.start());
+  QVERIFY(!is_topmost(f.panel.get()));
+  QVERIFY(f.action("menu_dsp_normal")->isChecked());
+  Fixture g;
+  g.setting("z", 5);  // anything but 1: always on top
+  QVERIFY(g.start());
+  QVERIFY(is_topmost(g.panel.get()));
+  QVERIFY(g.panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void PanelWindowTest::balloonsOnButtons() {
+  Fixture f;
+  f.commandFile(QStringLiteral("b.vmb"), {QStringLiteral("とても長い名前のボタンです"), QString(), QStringLiteral("三")});
+  f.recent({QStringLiteral("b.vmb")});
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  Balloon* b = p.balloon();
+  QWidget* client = p.client();
+
+  hover(p.button(0), QPoint(5, 5));
+  QVERIFY(b->isVisibleTo(&p));
+  QCOMPARE(b->caption(), QStringLiteral(" とても長い名前のボタンです "));
+  QCOMPARE(b->item, int16_t(0));
+  QCOMPARE(b->x(), 0);  // wider than its button in the first column: bounded at 0
+  QCOMPARE(b->y(), twipsToPixels(pixelsToTwips(p.button(0)->geometry().bottom() + 1) + 30));
+
+  // Moving again over the same button does not move it.
+  b->move(3, 3);
+  hover(p.button(0), QPoint(5, 20));
+  QCOMPARE(b->pos(), QPoint(3, 3));
+
+  // The background hides it and forgets the button.
+  hover(client, QPoint(client->width() - 1, client->height() - 1));
+  QVERIFY(!b->isVisibleTo(&p));
+  QCOMPARE(b->item, int16_t(-1));
+
+  // A slot without a name: hidden, but the button is recorded.
+  hover(p.button(1), QPoint(5, 5));
+  QVERIFY(!b->isVisibleTo(&p));
+  QCOMPARE(b->item, int16_t(1));
+
+  // The bottom row: the balloon goes above the button.
+  hover(p.button(10), QPoint(5, 5));
+  QVERIFY(b->isVisibleTo(&p));
+  QCOMPARE(b->caption(), QStringLiteral(" ﾌﾟﾛｸﾞﾗﾑ起動 "));
+  QVERIFY(b->geometry().bottom() < p.button(10)->geometry().top());
+
+  // Pointer over the balloon itself hides it; so does opening the File menu.
+  hover(b, QPoint(1, 1));
+  QVERIFY(!b->isVisibleTo(&p));
+  hover(p.button(2), QPoint(5, 5));
+  QVERIFY(b->isVisibleTo(&p));
+  emit p.fileMenu()->aboutToShow();
+  QVERIFY(!b->isVisibleTo(&p));
+  QCOMPARE(b->item, int16_t(-1));
+
+  // Shared hide timer: the tick hides it.
+  int enabled = 0;
+  p.useExternalBalloonTimer([&] { ++enabled; });
+  hover(p.button(2), QPoint(5, 5));
+  QCOMPARE(enabled, 1);
+  b->timerTick();
+  QVERIFY(!b->isVisibleTo(&p));
+}
+
+void PanelWindowTest::versionWindowOnceAndCloses() {
+  Fixture f;
+  QVERIFY(f.start());
+  f.action("menu_vimble")->trigger();
+  QPointer<LicenceWindow> w = f.panel->licenceWindow();
+  QVERIFY(w);
+  QVERIFY(w->isVisible());
+  QVERIFY(is_topmost(w));
+  QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+  QCOMPARE(w->height(), twipsToPixels(2415));
+  auto* version = w->findChild<QLabel*>(QStringLiteral("SSPanel2_1"));
+  QCOMPARE(version->text(), QStringLiteral("Version 1.21"));
+  QTRY_VERIFY_WITH_TIMEOUT(w->frame() == 4, 1500);
+  QTRY_VERIFY_WITH_TIMEOUT(w->frame() == 1, 500);
+  f.action("menu_vimble")->trigger();
+  QCOMPARE(f.panel->licenceWindow(), w.data());
+  int windows = 0;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (qobject_cast<LicenceWindow*>(t)) ++windows;
+  QCOMPARE(windows, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 2500);
+  QVERIFY(f.panel->isVisible());
+  // The four frames differ from each other.
+  QVERIFY(LicenceWindow::framePixmap(1, 32).toImage() != LicenceWindow::framePixmap(2, 32).toImage());
+  QVERIFY(LicenceWindow::framePixmap(2, 32).toImage() != LicenceWindow::framePixmap(3, 32).toImage());
+}
+
+void PanelWindowTest::supportPageFailure() {
+  Fixture f;
+  QVERIFY(f.start(false));
+  QUrl asked;
+  f.panel->urlOpener = [&](const QUrl& u) {
+    asked = u;
+    return false;
+  };
+  // No help.html in the test folder.
+  f.action("menu_saport")->trigger();
+  QCOMPARE(f.dialogs.messages().value(0), QStringLiteral("ブラウザを起動できません。\r\rerror no : 2\rERROR_FILE_NOT_FOUND"));
+  QFile page(f.dir.filePath(QStringLiteral("help.html")));
+  QVERIFY(page.open(QIODevice::WriteOnly));
+  page.close();
+  f.action("menu_saport")->trigger();
+  QCOMPARE(asked, QUrl::fromLocalFile(f.dir.filePath(QStringLiteral("help.html"))));
+  QCOMPARE(f.dialogs.messages().value(1), QStringLiteral("ブラウザを起動できません。\r\rerror no : 31\rSE_ERR_NOASSOC"));
+  QCOMPARE(f.dialogs.shown[1].icon, Dialogs::Icon::None);
+  QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Vimble"));
+  f.panel->urlOpener = [](const QUrl&) { return true; };
+  f.action("menu_saport")->trigger();
+  QCOMPARE(f.dialogs.messages().size(), 2);
+}
+
+void PanelWindowTest::closeWritesSettingsAndClosesOthers() {
+  Fixture f;
+  QStringList names{QStringLiteral("a.vmb"), QStringLiteral("b.vmb"), QStringLiteral("c.vmb")};
+  for (const QString& n : names) f.commandFile(n);
+  f.recent(names);
+  QVERIFY(f.start());
+  QStringList order;
+  f.panel->onCloseTarget = [&] { order << QStringLiteral("target"); };
+  f.action("mnuFileArray_3")->trigger();  // c.vmb current
+  order.clear();
+  QWidget other;
+  other.show();
+  f.panel->menuVersion();
+  QPointer<LicenceWindow> licence = f.panel->licenceWindow();
+  QSignalSpy closed(f.panel.get(), &PanelWindow::closedDown);
+  f.panel->move(150, 90);
+  f.panel->resize(160, 320);
+  f.action("menu_end")->trigger();
+  QCOMPARE(closed.count(), 1);
+  QVERIFY(!other.isVisible());
+  QVERIFY(!licence || !licence->isVisible());
+  QTRY_VERIFY(licence.isNull());
+  QCOMPARE(order, QStringList{QStringLiteral("target")});
+
+  QSettings s = f.stored();
+  QCOMPARE(s.value(QStringLiteral("Window/left")).toInt(), 150 * 15);
+  QCOMPARE(s.value(QStringLiteral("Window/top")).toInt(), 90 * 15);
+  QCOMPARE(s.value(QStringLiteral("Window/width")).toInt(), 160 * 15);
+  QCOMPARE(s.value(QStringLiteral("Window/height")).toInt(), 320 * 15);
+  QCOMPARE(s.value(QStringLiteral("Window/Hcount")).toInt(), 11);
+  QStringList lines;
+  QVERIFY(readSjisLines(f.dir.filePath(f.state.appName + QStringLiteral(".ini")), lines));
+  QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("c.vmb"), QStringLiteral("a.vmb"), QStringLiteral("b.vmb")}));
+  QCOMPARE(lines.size(), 10);
+}
+
+void PanelWindowTest::closeRefusedByOtherWindow() {
+  // A window whose own closing rule says no keeps the panel open, unsaved.
+  class Stubborn : public QWidget {
+   protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+  };
+  Fixture f;
+  QVERIFY(f.start());
+  Stubborn other;
+  other.show();
+  int targets = 0;
+  f.panel->onCloseTarget = [&] { ++targets; };
+  QVERIFY(!f.panel->close());
+  QVERIFY(f.panel->isVisible());
+  QCOMPARE(targets, 0);
+  QVERIFY(!f.stored().contains(QStringLiteral("Window/Hcount")));
+  other.hide();
+  QVERIFY(f.panel->close());
+  QCOMPARE(targets, 1);
+  QVERIFY(f.stored().contains(QStringLiteral("Window/Hcount")));
+}
+
+void PanelWindowTest::singleInstanceHandsOver() {
+  QTemporaryDir dir;
+  const QString key = instance_key(dir.path()) + QStringLiteral("-t");
+  SingleInstance first(key);
+  QVERIFY(first.acquire());
+  QSignalSpy asked(&first, &SingleInstance::activateRequested);
+  SingleInstance second(key);
+  QVERIFY(!second.acquire());
+  QTRY_COMPARE(asked.count(), 1);
+  // Another folder is another program.
+  SingleInstance other(instance_key(QDir::tempPath()) + QStringLiteral("-t"));
+  QVERIFY(other.acquire());
+}
+
+QTEST_MAIN(PanelWindowTest)
+#include "panel_window_test.moc"

@@ -1,0 +1,191 @@
+// Balloon widget, stacking helper and the on-screen message/input boxes.
+#include "ui/balloon.h"
+#include "ui/placement.h"
+#include "ui/qt_dialogs.h"
+#include "ui/stacking.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace vimble;
+
+namespace {
+// Runs fn on the next modal dialog once it is up.
+void whenModal(std::function<void(QWidget*)> fn) {
+  auto* t = new QTimer;
+  t->setInterval(10);
+  QObject::connect(t, &QTimer::timeout, [t, fn] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      t->stop();
+      t->deleteLater();
+      fn(w);
+    }
+  });
+  t->start();
+}
+}  // namespace
+
+class UiWidgetsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void balloonPointPlacementBelowAndAbove();
+  void balloonEmptyCaptionHidesAndLeavesTimer();
+  void balloonTickHidesOnce();
+  void balloonExternalTimer();
+  void stackingKeepsGeometry();
+  void messageBoxTitleLinesAndAnswers();
+  void inputBoxOkAndCancel();
+  void centring();
+};
+
+void UiWidgetsTest::balloonPointPlacementBelowAndAbove() {
+  QWidget window;
+  window.resize(200, 300);  // 4500 twips high at 96 DPI
+  Balloon b(&window);
+  b.setCaption(QStringLiteral(" 名前 "));
+  const double clientH = pixelsToTwips(300);
+  b.guidanse_pos(1500, clientH - 360);
+  QVERIFY(b.isVisibleTo(&window));
+  QCOMPARE(b.y(), twipsToPixels(clientH));
+  b.guidanse_pos(1500, clientH - 359);
+  QCOMPARE(b.y(), twipsToPixels(clientH - 359 - 360));
+  // Sized to its label, centred on the anchor, no bound at the left edge.
+  QCOMPARE(b.size(), b.label()->size());
+  b.guidanse_pos(0, 0);
+  QVERIFY(b.x() < 0);
+  QVERIFY(b.ownTimer()->isActive());
+}
+
+void UiWidgetsTest::balloonEmptyCaptionHidesAndLeavesTimer() {
+  QWidget window;
+  window.resize(200, 300);
+  Balloon b(&window);
+  b.setCaption(QStringLiteral(" a "));
+  b.guidanse_pos(100, 100);
+  QVERIFY(b.isVisibleTo(&window));
+  QVERIFY(b.ownTimer()->isActive());
+  b.setCaption(QString());
+  b.guidanse_pos(100, 100);
+  QVERIFY(!b.isVisibleTo(&window));
+  QVERIFY(b.ownTimer()->isActive());  // the timer is not touched
+}
+
+void UiWidgetsTest::balloonTickHidesOnce() {
+  QWidget window;
+  window.resize(200, 300);
+  Balloon b(&window, 50);
+  b.setCaption(QStringLiteral(" a "));
+  b.guidanse_pos(100, 100);
+  QTRY_VERIFY_WITH_TIMEOUT(!b.isVisibleTo(&window), 2000);
+  QVERIFY(!b.ownTimer()->isActive());
+}
+
+void UiWidgetsTest::balloonExternalTimer() {
+  QWidget window;
+  window.resize(200, 300);
+  Balloon b(&window);
+  int enabled = 0;
+  b.useExternalTimer([&] { ++enabled; });
+  b.setCaption(QStringLiteral(" a "));
+  b.guidanse_pos(100, 100);
+  QCOMPARE(enabled, 1);
+  QVERIFY(!b.ownTimer()->isActive());
+  b.timerTick();
+  QVERIFY(!b.isVisibleTo(&window));
+}
+
+void UiWidgetsTest::stackingKeepsGeometry() {
+  set_zorder(nullptr, 2);  // no window: nothing happens
+  QWidget w;
+  w.setGeometry(40, 50, 120, 90);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const QRect before = w.geometry();
+  set_zorder(&w, 2);
+  QVERIFY(is_topmost(&w));
+  QVERIFY(w.isVisible());
+  QVERIFY(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  set_zorder(&w, 2);  // already topmost: stays so
+  QVERIFY(is_topmost(&w));
+  QCOMPARE(w.geometry(), before);
+  set_zorder(&w, 3);
+  QVERIFY(!is_topmost(&w));
+  QVERIFY(!w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.geometry(), before);
+}
+
+void UiWidgetsTest::messageBoxTitleLinesAndAnswers() {
+  QtDialogs d;
+  QString seenText, seenTitle;
+  QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+  whenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    QVERIFY(box);
+    seenText = box->text();
+    seenTitle = box->windowTitle();
+    seenIcon = box->icon();
+    box->button(QMessageBox::No)->click();
+  });
+  auto a = d.message(QStringLiteral("一行目\r\r三行目"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo,
+                     QString());
+  QCOMPARE(a, Dialogs::Answer::No);
+  QCOMPARE(seenText, QStringLiteral("一行目\n\n三行目"));
+  QCOMPARE(seenTitle, QStringLiteral("Vimble"));
+  QCOMPARE(seenIcon, QMessageBox::Question);
+
+  whenModal([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    seenTitle = box->windowTitle();
+    seenIcon = box->icon();
+    box->button(QMessageBox::Ok)->click();
+  });
+  QCOMPARE(d.message(QStringLiteral("x"), Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok, QStringLiteral("T")),
+           Dialogs::Answer::Ok);
+  QCOMPARE(seenTitle, QStringLiteral("T"));
+  QCOMPARE(seenIcon, QMessageBox::Warning);
+
+  whenModal([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)->click(); });
+  QCOMPARE(d.message(QStringLiteral("x"), Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel, QString()),
+           Dialogs::Answer::Cancel);
+}
+
+void UiWidgetsTest::inputBoxOkAndCancel() {
+  QtDialogs d;
+  QString prompt, title, initial;
+  whenModal([&](QWidget* w) {
+    prompt = w->findChild<QLabel*>(QStringLiteral("prompt"))->text();
+    title = w->windowTitle();
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("text"));
+    initial = edit->text();
+    edit->setText(QStringLiteral("新しい値"));
+    qobject_cast<QDialog*>(w)->accept();
+  });
+  QCOMPARE(d.input(QStringLiteral("上\r下"), QString(), QStringLiteral("old")), QStringLiteral("新しい値"));
+  QCOMPARE(prompt, QStringLiteral("上\n下"));
+  QCOMPARE(title, QStringLiteral("Vimble"));
+  QCOMPARE(initial, QStringLiteral("old"));
+
+  whenModal([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  QCOMPARE(d.input(QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("old")), QString());
+}
+
+void UiWidgetsTest::centring() {
+  QCOMPARE(centred_pos_tw(QSize(7110, 2415), QSize(15360, 11520)), QPoint(4125, 4552));
+  QCOMPARE(centred_pos_tw(QSize(20000, 2000), QSize(15360, 11520)), QPoint(-2320, 4760));
+  QWidget w;
+  w.resize(2000, 100);  // wider than any test screen
+  centre_on_screen(&w, true);
+  QCOMPARE(w.pos().x(), 0);
+}
+
+QTEST_MAIN(UiWidgetsTest)
+#include "ui_widgets_test.moc"
