@@ -4,6 +4,7 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -248,12 +249,19 @@ bool SelectFile::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void SelectFile::closeEvent(QCloseEvent* event) {
+  // Closed during a run, the deletion waits for the outer event loop; the
+  // selection must be gone at once.
+  closed_ = true;
+  QWidget::closeEvent(event);
+}
+
 // ---------------------------------------------------------------- host
 
 SelectFileHost::~SelectFileHost() { delete window_.data(); }
 
 void SelectFileHost::ensureLoaded() {
-  if (!window_) window_ = new SelectFile(state_, dialogs_);
+  if (!window()) window_ = new SelectFile(state_, dialogs_);
 }
 
 void SelectFileHost::showCentred() {
@@ -268,20 +276,20 @@ void SelectFileHost::showCentred() {
   window_->raise();
 }
 
-int SelectFileHost::fileCount() const { return window_ ? window_->file1()->count() : 0; }
+int SelectFileHost::fileCount() const { return window() ? window()->file1()->count() : 0; }
 
 bool SelectFileHost::isSelected(int i) const {
-  if (!window_ || i < 0 || i >= window_->file1()->count()) return false;
-  return window_->file1()->item(i)->isSelected();
+  if (!window() || i < 0 || i >= window()->file1()->count()) return false;
+  return window()->file1()->item(i)->isSelected();
 }
 
 QString SelectFileHost::fileName(int i) const {
-  if (!window_ || i < 0 || i >= window_->file1()->count()) return {};
-  return window_->file1()->item(i)->text();
+  if (!window() || i < 0 || i >= window()->file1()->count()) return {};
+  return window()->file1()->item(i)->text();
 }
 
 void SelectFileHost::close() {
-  if (window_) window_->close();
+  if (window()) window()->close();
 }
 
 }  // namespace vimble

@@ -48,9 +48,12 @@ class SelectFile : public QWidget {
   QAction* closeButton() const { return closeButton_; }
   QAction* menuClose() const { return menuClose_; }
   QAction* menuSelectAll() const { return menuSelAll_; }
+  // Closed by the user; it is deleted once the event loop gets back to it.
+  bool isClosed() const { return closed_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void fillDrives();
@@ -62,6 +65,7 @@ class SelectFile : public QWidget {
 
   AppState& state_;
   Dialogs& dialogs_;
+  bool closed_ = false;
   QString dir_;
   QStringList patterns_;
   QWidget* client_;
@@ -91,7 +95,8 @@ class SelectFileHost : public FileChoicePort {
   bool isSelected(int i) const override;
   QString fileName(int i) const override;
 
-  SelectFile* window() const { return window_; }
+  // The open (or loaded, hidden) window; null once it has been closed.
+  SelectFile* window() const { return window_ && !window_->isClosed() ? window_.data() : nullptr; }
   // Closes the window (the panel closes it when it closes).
   void close();
 

@@ -198,8 +198,10 @@ class SelectFileTest : public QObject {
     QVERIFY(!host.isSelected(99));
     host.window()->text2()->setText(QStringLiteral("*.txt"));
     host.window()->closeButton()->trigger();
-    QTRY_VERIFY(!host.window());
+    // Gone at once, even before the event loop deletes it (a run may be waiting).
+    QVERIFY(!host.window());
     QCOMPARE(host.fileCount(), 0);
+    QVERIFY(!host.isSelected(2));
     host.showCentred();  // anew: every file, nothing selected
     QCOMPARE(host.window()->text2()->text(), QStringLiteral("*.*"));
     QCOMPARE(host.fileCount(), 4);
