@@ -16,32 +16,48 @@ namespace {
 constexpr int kLegacySlots = 20;
 constexpr int64_t kMaxSlots = std::numeric_limits<int16_t>::max();
 
-// Reads the file's records; anything past the end reads as zero bytes, so a
-// cut file gives empty texts and zeros. Every read is bounded by 64 KiB.
+// Reads the file's records through a buffer; anything past the end reads as
+// zero bytes, so a cut file gives empty texts and zeros. Memory stays bounded by
+// one chunk plus one text (at most 64 KiB).
 class RecordReader {
  public:
   explicit RecordReader(QFile& file) : file_(file) {}
 
-  QByteArray bytes(qint64 n) {
-    QByteArray data = file_.read(n);
-    if (data.size() < n) data.append(QByteArray(n - data.size(), '\0'));
-    return data;
-  }
-  uint8_t u8() { return uint8_t(bytes(1)[0]); }
+  uint8_t u8() { return more() ? uint8_t(buf_[pos_++]) : 0; }
   uint16_t u16() {
-    const QByteArray b = bytes(2);
-    return uint16_t(uchar(b[0]) | uchar(b[1]) << 8);
+    const uint8_t lo = u8();
+    const uint8_t hi = u8();
+    return uint16_t(lo | hi << 8);
   }
   int16_t i16() { return static_cast<int16_t>(u16()); }
   // A count larger than what is left reads what is there.
   QString text() {
-    const uint16_t n = u16();
+    qsizetype n = u16();
     if (n == 0) return QString();
-    return fromSjis(file_.read(n));
+    QByteArray data;
+    while (n > 0 && more()) {
+      const qsizetype k = std::min(n, buf_.size() - pos_);
+      data.append(buf_.constData() + pos_, k);
+      pos_ += k;
+      n -= k;
+    }
+    return fromSjis(data);
   }
 
  private:
+  static constexpr qint64 kChunk = 64 * 1024;
+  bool more() {
+    if (pos_ < buf_.size()) return true;
+    if (atEnd_) return false;
+    buf_ = file_.read(kChunk);
+    pos_ = 0;
+    if (buf_.isEmpty()) atEnd_ = true;
+    return !atEnd_;
+  }
   QFile& file_;
+  QByteArray buf_;
+  qsizetype pos_ = 0;
+  bool atEnd_ = false;
 };
 
 void putU16(QByteArray& out, uint16_t v) {
@@ -86,15 +102,12 @@ void growGrid(AppState& state, int needed) {
   s.rows = std::max(s.rows, std::min(wanted, max_grid_rows(state.keyFileRows, s.columns)));
 }
 
-bool readHeader(QFile& file, FileHeader& header) {
-  if (!file.seek(0)) return false;
-  RecordReader r(file);
+FileHeader readHeader(RecordReader& r) {
   FileHeader h;
   h.version = r.text();
   h.program = r.text();
   h.slotCount = r.i16();
-  header = h;
-  return true;
+  return h;
 }
 
 bool openForRead(QFile& file) {
@@ -134,7 +147,12 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
   const FileHeader before = state.fileHeader;
   {
     QFile file(path);
-    if (!openForRead(file) || !readHeader(file, state.fileHeader)) failed = 1;
+    if (openForRead(file) && file.seek(0)) {
+      RecordReader r(file);
+      state.fileHeader = readHeader(r);
+    } else {
+      failed = 1;
+    }
   }
 
   if (!state.fileHeader.version.startsWith(QStringLiteral("Vimble"))) {
@@ -148,13 +166,14 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
 
   if (isCurrentFormat(state.fileHeader.version)) {
     QFile file(path);
-    if (openForRead(file) && readHeader(file, state.fileHeader)) {
+    if (openForRead(file) && file.seek(0)) {
+      RecordReader r(file);
+      state.fileHeader = readHeader(r);
       const int count = std::max<int>(state.fileHeader.slotCount, 0);
       if (gridSlots(s) < count) {
         growGrid(state, count);
         state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
       }
-      RecordReader r(file);
       for (int k = 0; k < count && size_t(k) < state.commandSlots.size(); ++k) {
         CommandSlot& slot = state.commandSlots[size_t(k)];
         slot.text = r.text();
