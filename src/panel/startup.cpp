@@ -2,8 +2,13 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "exec/interpreter.h"
+#include "exec/run_timers.h"
+#include "exec/select_file.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
+#include "platform/x11/x11_desktop.h"
+#include "ui/balloon.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
@@ -31,10 +36,29 @@ int run_vimble(int argc, char** argv) {
   SingleInstance instance(instance_key(state.programFolder));
   if (!instance.acquire()) return 0;
 
+  QString error;
+  std::unique_ptr<Desktop> desktop = make_x11_desktop(&error);
+  if (!desktop) {
+    std::fprintf(stderr, "vimble: cannot drive the X display: %s\n", qPrintable(error));
+    return 1;
+  }
+
   QtDialogs dialogs;
+  QtRunTimers timers;
+  SelectFileHost files(state, dialogs);
   PanelWindow panel(state, dialogs);
   dialogs.setOwner(&panel);
+  Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
+
+  panel.onButtonClick = [&interpreter](int n) { interpreter.click(n); };
+  panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
+  // Timer2 hides the panel's balloons and also times the mouse waits.
+  panel.useExternalBalloonTimer([&timers] {
+    if (!timers.isActive(RunTimers::Timer2)) timers.start(RunTimers::Timer2);
+  });
+  QObject::connect(&timers, &RunTimers::timer2Tick, panel.balloon(), &Balloon::timerTick);
   QObject::connect(&instance, &SingleInstance::activateRequested, &panel, &PanelWindow::bringToFront);
+
   if (!panel.startUp()) return 1;
   QObject::connect(&panel, &PanelWindow::closedDown, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   panel.show();
