@@ -203,7 +203,9 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
         growGrid(state, kLegacySlots);
         state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
       }
-      std::copy(legacy.begin(), legacy.end(), state.commandSlots.begin());
+      // The grid may stay below 20 slots when the key table could not hold more.
+      const size_t n = std::min(legacy.size(), state.commandSlots.size());
+      std::copy_n(legacy.begin(), n, state.commandSlots.begin());
     } else {
       failed = 1;
     }

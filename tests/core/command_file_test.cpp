@@ -436,3 +436,30 @@ TEST(NewCommandSet, EmptySlotsForTheGrid) {
 
 }  // namespace
 }  // namespace vimble
+
+namespace vimble {
+namespace {
+
+TEST(FileRead, GrowthStopsWhereTheKeyTableEnds) {
+  // With 32760 key.txt rows a grid of 2 columns can have only one row of slots.
+  struct Case {
+    QByteArray file;
+  } cases[] = {{currentFile(25)}, {legacyFile(kLegacyVersion)}};
+  for (const Case& c : cases) {
+    Folder f;
+    f.state.keyFileRows = 32760;
+    f.state.settings.rows = 2;
+    new_command_set(f.state);
+    f.write(QStringLiteral("g.vmb"), c.file);
+    RecordingDialogs d;
+    QString name = QStringLiteral("g");
+    EXPECT_EQ(file_read(f.state, name, d), 0);
+    EXPECT_EQ(f.state.settings.rows, 2);
+    ASSERT_EQ(f.state.commandSlots.size(), 2u);
+    EXPECT_EQ(f.state.fileHeader.slotCount, 2);
+    EXPECT_EQ(f.state.commandSlots[1].count, c.file == currentFile(25) ? 2 : 101);
+  }
+}
+
+}  // namespace
+}  // namespace vimble
