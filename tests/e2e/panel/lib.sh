@@ -27,7 +27,7 @@ start_vimble() {
 
 # Visible top-level window whose title is exactly the argument (decimal id).
 wait_window() {
-  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+  timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true
 }
 
 hex() { printf '0x%x' "$1"; }
