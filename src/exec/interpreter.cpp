@@ -512,8 +512,12 @@ bool Interpreter::launch_target() {
   if (program.isEmpty()) return true;
   const int programButton = panel_.programButton();
   set_enabled(programButton, false);
-  if (program.startsWith(u'"')) program.remove(0, 1);
-  if (program.endsWith(u'"')) program.chop(1);
+  // Only a path that opens with a quote loses a closing one: a command line
+  // may end with a quoted argument of its own.
+  if (program.startsWith(u'"')) {
+    program.remove(0, 1);
+    if (program.endsWith(u'"')) program.chop(1);
+  }
   // A missing folder is reported by the launch itself.
   const QString folder = program_folder(program);
   if (!folder.isEmpty()) QDir::setCurrent(folder);

@@ -411,6 +411,14 @@ TEST_F(ExecTest, LaunchOfABareNameKeepsTheFolder) {
   EXPECT_EQ(desktop.actions().first(), "launch:xterm -e /bin/sh:1");
 }
 
+TEST_F(ExecTest, QuotesOfAnArgumentStay) {
+  bindButton(panel.program, {"pRoJeCt"});
+  state.fileHeader.program = QStringLiteral("sh -c \"echo hi\"");
+  interp->click(panel.program);
+  EXPECT_EQ(state.fileHeader.program, "sh -c \"echo hi\"");
+  EXPECT_EQ(desktop.actions().first(), "launch:sh -c \"echo hi\":1");
+}
+
 TEST_F(ExecTest, EmptyProgramStartsNothing) {
   bindButton(panel.program, {"pRoJeCt", "", "a"});
   interp->click(panel.program);
