@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace vimble {
 namespace {
@@ -27,46 +28,59 @@ struct Cp932Tables {
   Cp932Tables() {
     single.fill(kNone);
     pair.fill(kNone);
-    auto decodeOne = [](const QByteArray& bytes) -> char16_t {
-      QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
-      const QString s = dec.decode(bytes);
-      if (dec.hasError() || s.size() != 1) return kNone;
-      const char16_t c = s.at(0).unicode();
-      if (c == 0xFFFD || QChar::isSurrogate(c)) return kNone;
-      return c;
-    };
     for (unsigned b = 0; b < 0x80; ++b) single[b] = char16_t(b);
-    for (unsigned b = 0x80; b < 0x100; ++b) {
-      if (isLead(b)) continue;
-      const char16_t c = decodeOne(QByteArray(1, char(b)));
-      if (c != kNone && c != 0x1A) single[b] = c;
-    }
+
+    // Every candidate byte form, each followed by a line feed, goes through the
+    // converter in one call; 0x0A is never a trail byte, so the pieces between
+    // line feeds line up with the candidates whatever the converter makes of
+    // an unassigned one.
+    std::vector<unsigned> candidates;
+    for (unsigned b = 0x80; b < 0x100; ++b)
+      if (!isLead(b)) candidates.push_back(b);
     for (unsigned l = 0x81; l <= 0xFC; ++l) {
       if (!isLead(l)) continue;
-      for (unsigned t = 0x40; t <= 0xFC; ++t) {
-        if (!isTrail(t)) continue;
-        QByteArray bytes;
-        bytes.append(char(l));
-        bytes.append(char(t));
-        const char16_t c = decodeOne(bytes);
-        if (c != kNone && c != 0x1A) pair[l << 8 | t] = c;
-      }
+      for (unsigned t = 0x40; t <= 0xFC; ++t)
+        if (isTrail(t)) candidates.push_back(l << 8 | t);
     }
+    QByteArray all;
+    for (unsigned c : candidates) {
+      if (c > 0xFF) all.append(char(c >> 8));
+      all.append(char(c & 0xFF));
+      all.append('\n');
+    }
+    QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
+    const QStringList pieces = QString(dec.decode(all)).split(QLatin1Char('\n'));
+    for (size_t i = 0; i < candidates.size() && qsizetype(i) < pieces.size(); ++i) {
+      const QString& piece = pieces[qsizetype(i)];
+      if (piece.size() != 1) continue;
+      const char16_t c = piece.at(0).unicode();
+      if (c == 0xFFFD || c == 0x1A || QChar::isSurrogate(c)) continue;
+      (candidates[i] > 0xFF ? pair[candidates[i]] : single[candidates[i]]) = c;
+    }
+
     // Encoding: the converter's own choice where a character has several byte
-    // forms (NEC / IBM duplicates), checked to decode back to the character.
+    // forms (NEC / IBM duplicates), kept only when it decodes back.
     for (unsigned b = 0; b < 0x100; ++b)
       if (single[b] != kNone && encode[single[b]] == 0) encode[single[b]] = uint16_t(0x100 | b);
+    QString chars;
     for (unsigned code = 0x8100; code < 0x10000; ++code) {
       const char16_t c = pair[code];
       if (c == kNone || encode[c] != 0) continue;
-      QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
-      const QByteArray bytes = enc.encode(QString(QChar(c)));
-      uint16_t chosen = uint16_t(code);
-      if (!enc.hasError() && bytes.size() == 2) {
-        const unsigned alt = unsigned(uchar(bytes[0])) << 8 | uchar(bytes[1]);
-        if (pair[alt] == c) chosen = uint16_t(alt);
-      }
-      encode[c] = chosen;
+      encode[c] = uint16_t(code);  // first byte form, unless the converter prefers another
+      chars.append(QChar(c));
+    }
+    QString separated;
+    for (QChar c : chars) {
+      separated.append(c);
+      separated.append(QLatin1Char('\n'));
+    }
+    QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
+    const QList<QByteArray> forms = QByteArray(enc.encode(separated)).split('\n');
+    for (qsizetype i = 0; i < chars.size() && i < forms.size(); ++i) {
+      const QByteArray& f = forms[i];
+      if (f.size() != 2) continue;
+      const unsigned alt = unsigned(uchar(f[0])) << 8 | uchar(f[1]);
+      if (pair[alt] == chars.at(i).unicode()) encode[chars.at(i).unicode()] = uint16_t(alt);
     }
   }
 };

@@ -74,6 +74,21 @@ TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
   }
 }
 
+TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {
+  int encodable = 0;
+  for (int c = 0; c < 0x10000; ++c) {
+    if (QChar::isSurrogate(char16_t(c))) continue;
+    const QString s{QChar(char16_t(c))};
+    const QByteArray b = toSjis(s);
+    if (b == "?" && c != '?') continue;
+    ++encodable;
+    ASSERT_LE(b.size(), 2) << c;
+    EXPECT_EQ(fromSjis(b), s) << std::hex << c;
+  }
+  // ASCII, 63 half-width katakana and about 7,900 double-byte characters.
+  EXPECT_GT(encodable, 9000);
+}
+
 TEST(SjisLines, AcceptsCrLfLfAndCrAndKeepsEmptyLines) {
   test::Folder f;
   struct Case {
