@@ -96,6 +96,7 @@ class PanelWindowTest : public QObject {
   void menuCaptionsShortcutsChecks();
   void stackingFromSettings();
   void balloonsOnButtons();
+  void activationAfterOtherWindow();
   void versionWindowOnceAndCloses();
   void supportPageFailure();
   void closeWritesSettingsAndClosesOthers();
@@ -456,6 +457,27 @@ void PanelWindowTest::balloonsOnButtons() {
   QCOMPARE(enabled, 1);
   b->timerTick();
   QVERIFY(!b->isVisibleTo(&p));
+}
+
+void PanelWindowTest::activationAfterOtherWindow() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  p.activateWindow();
+  QTRY_VERIFY(p.isActiveWindow());
+  // The command set changes behind the panel's back (an editor window did it).
+  f.state.commandSlots[0].name = QStringLiteral("新しい名前");
+  QCOMPARE(p.buttonCaption(0), QString());
+  QWidget editor;
+  editor.show();
+  editor.activateWindow();
+  QTRY_VERIFY(editor.isActiveWindow());
+  p.balloon()->item = 3;
+  editor.close();
+  p.activateWindow();
+  QTRY_COMPARE(p.buttonCaption(0), QStringLiteral("新しい名前"));
+  QCOMPARE(p.balloon()->item, int16_t(-1));
+  QCOMPARE(f.state.keyTable[size_t(p.buttonTag(0).toInt())].name, QStringLiteral("新しい名前"));
 }
 
 void PanelWindowTest::versionWindowOnceAndCloses() {

@@ -40,6 +40,7 @@ class UiWidgetsTest : public QObject {
   void balloonEmptyCaptionHidesAndLeavesTimer();
   void balloonTickHidesOnce();
   void balloonExternalTimer();
+  void balloonKeepsMovesFromBackground();
   void stackingKeepsGeometry();
   void messageBoxTitleLinesAndAnswers();
   void inputBoxOkAndCancel();
@@ -100,6 +101,29 @@ void UiWidgetsTest::balloonExternalTimer() {
   QVERIFY(!b.ownTimer()->isActive());
   b.timerTick();
   QVERIFY(!b.isVisibleTo(&window));
+}
+
+void UiWidgetsTest::balloonKeepsMovesFromBackground() {
+  // Moves over the balloon are the balloon's: the window behind sees none.
+  class Background : public QWidget {
+   public:
+    int moves = 0;
+   protected:
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+  } window;
+  window.resize(200, 300);
+  Balloon b(&window);
+  QList<bool> seen;
+  connect(&b, &Balloon::pointerMoved, [&](bool onLabel) { seen << onLabel; });
+  b.setCaption(QStringLiteral(" a "));
+  b.guidanse_pos(1500, 100);
+  for (QWidget* w : {static_cast<QWidget*>(b.label()), static_cast<QWidget*>(&b)}) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  QCOMPARE(seen, (QList<bool>{true, false}));
+  QCOMPARE(window.moves, 0);
 }
 
 void UiWidgetsTest::stackingKeepsGeometry() {

@@ -1,3 +1,7 @@
+# The saved placement comes back where it was: no drift by the window frame.
+again=$(for k in left top width height; do setting $k; done | tr "\n" " ")
+[ "$again" = "$placement" ] || fail "placement moved from $placement to $again"
+placement=$(for k in left top width height; do setting $k; done | tr "\n" " ")
 #!/usr/bin/env bash
 # A recent command file with 25 slots grows the default 11 x 2 grid to 14 rows;
 # the grown grid is saved and the next start lays the panel out with it.
@@ -17,10 +21,14 @@ panel=$(wait_window Vimble)
 close_vimble
 [ "$(setting Hcount)" = 14 ] || fail "Hcount $(setting Hcount) after loading 25 slots"
 [ "$(head -n 1 "$recent")" = "big.vmb"$'\r' ] || fail "current file not first in the list"
+placement() { for k in left top width height; do setting $k; done | tr '\n' ' '; }
+first=$(placement)
 
 start_vimble
 panel=$(wait_window Vimble)
 [ -n "$panel" ] || fail "no panel window on the second start"
 close_vimble
 [ "$(setting Hcount)" = 14 ] || fail "Hcount $(setting Hcount) on the second start"
+# The saved placement comes back where it was: no drift by the window frame.
+[ "$(placement)" = "$first" ] || fail "placement moved from $first to $(placement)"
 echo "PASS"
