@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace vimble {
 
@@ -94,10 +95,16 @@ Interpreter::Word Interpreter::code_word(const QString& code) {
       {u"FiLeNaMe", Word::FileName},
       {u"ReNzOkUkAiSu", Word::RenzokuKaisu},
   };
+  static const std::vector<std::pair<QString, Word>> folded = [] {
+    std::vector<std::pair<QString, Word>> out;
+    for (const auto& [text, word] : words) out.emplace_back(fold_text(QStringView(text)), word);
+    return out;
+  }();
   // Code words are short; a long text is a key text without folding it.
   if (code.size() > 40) return Word::None;
-  for (const auto& [text, word] : words)
-    if (text_equal(code, QStringView(text))) return word;
+  const QString key = fold_text(code);
+  for (const auto& [text, word] : folded)
+    if (key == text) return word;
   return Word::None;
 }
 
@@ -111,7 +118,10 @@ void Interpreter::set_enabled(int n, bool on) {
 
 void Interpreter::click(int i) {
   if (i < 0 || i >= panel_.buttonCount()) return;
-  if (aborting_) return;  // a runaway nesting is being unwound
+  if (aborting_) {
+    if (clickDepth_ > 0) return;  // a runaway nesting is being unwound
+    aborting_ = false;
+  }
 
   if (state_.targetTaskId != 0) {
     state_.targetActivated = 1;

@@ -158,6 +158,19 @@ TEST_F(ExecTest, SlotThatRunsItselfStopsAtTheDepthBound) {
   EXPECT_EQ(sent(), QStringList{"keys:a"});
 }
 
+TEST_F(ExecTest, DepthBoundOutsideAClickDoesNotBlockLaterClicks) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int self = addKey({"pRoFiLe", "0"});
+  setSlot(0, {self});
+  interp->run_key(self);
+  EXPECT_EQ(state.stopRequested, 1);
+  bindButton(1, {"a"});
+  interp->click(1);
+  EXPECT_EQ(sent(), QStringList{"keys:a"});
+  (void)a;
+}
+
 TEST_F(ExecTest, CommandTextThatClicksItselfIsBounded) {
   withTarget();
   const int a = addKey({"a"});
