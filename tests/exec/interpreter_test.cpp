@@ -160,7 +160,6 @@ TEST_F(ExecTest, SlotThatRunsItselfStopsAtTheDepthBound) {
 
 TEST_F(ExecTest, DepthBoundOutsideAClickDoesNotBlockLaterClicks) {
   withTarget();
-  const int a = addKey({"a"});
   const int self = addKey({"pRoFiLe", "0"});
   setSlot(0, {self});
   interp->run_key(self);
@@ -168,7 +167,6 @@ TEST_F(ExecTest, DepthBoundOutsideAClickDoesNotBlockLaterClicks) {
   bindButton(1, {"a"});
   interp->click(1);
   EXPECT_EQ(sent(), QStringList{"keys:a"});
-  (void)a;
 }
 
 TEST_F(ExecTest, CommandTextThatClicksItselfIsBounded) {

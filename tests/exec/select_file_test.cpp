@@ -114,6 +114,25 @@ class SelectFileTest : public QObject {
     QCOMPARE(w.dir1()->item(0)->text(), QStringLiteral("/"));
   }
 
+  void driveWithoutAFolderKeepsTheLists() {
+    SelectFile w(state_, dialogs_);
+    const QString before = w.dirPath();
+    const int shown = w.drive1()->currentIndex();
+    w.drive1()->addItem(QStringLiteral("/no-such-drive"), QStringLiteral("/no-such-drive"));
+    const int bad = w.drive1()->count() - 1;
+    w.drive1()->setCurrentIndex(bad);
+    emit w.drive1()->activated(bad);
+    QCOMPARE(dialogs_.messages().last(), QStringLiteral("/no-such-drive Device unavailable"));
+    QCOMPARE(w.dirPath(), before);
+    QCOMPARE(state_.chosenDir, before);
+    QCOMPARE(w.drive1()->currentIndex(), shown);
+    QCOMPARE(w.file1()->count(), 4);
+    // The root drive works.
+    w.drive1()->setCurrentIndex(0);
+    emit w.drive1()->activated(0);
+    QCOMPARE(state_.chosenDir, QStringLiteral("/"));
+  }
+
   void selectAll() {
     SelectFile w(state_, dialogs_);
     w.menuSelectAll()->trigger();
