@@ -329,6 +329,8 @@ void Interpreter::stop() {
   state_.timerMinutes = 0;
 }
 
+void Interpreter::stop_runs() { stop(); }
+
 void Interpreter::abort_nesting(const QString& what) {
   qWarning().noquote() << QStringLiteral("Run stopped: %1 nests more than %2 runs deep").arg(what).arg(kMaxDepth);
   aborting_ = true;

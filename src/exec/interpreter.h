@@ -45,6 +45,10 @@ class Interpreter {
   // The actions of a mouse text ("Mouse:L:100:200:RR:5:5"), in order.
   void mouse_text(const QString& text);
 
+  // Ends the runs in progress as STOP does (the panel calls it when it closes,
+  // so a long timed wait does not keep the program alive).
+  void stop_runs();
+
   // The key texts that the panel fills into AppState::specialKeys on load.
   static void fill_special_keys(AppState& state);
 

@@ -342,6 +342,17 @@ TEST_F(ExecTest, StopDuringATimedWaitEndsItAtOnce) {
   EXPECT_FALSE(timers.stuck);
 }
 
+TEST_F(ExecTest, StopRunsEndsAWaitWhenThePanelCloses) {
+  withTarget();
+  const int wait = addKey({"{TIMER 600}", "c"});
+  bindButton(0, {"pRoFiLe", "0"});
+  setSlot(0, {wait, wait});
+  timers.at(2000, [&] { interp->stop_runs(); });
+  interp->click(0);
+  EXPECT_EQ(timers.now, 2000);
+  EXPECT_TRUE(sent().isEmpty());
+}
+
 TEST_F(ExecTest, NestedClickDuringARunFinishesFirst) {
   withTarget();
   const int a = addKey({"a"});
