@@ -41,11 +41,6 @@ namespace {
 constexpr char16_t kCr = u'\r';
 const QString kSlotsDash = QStringLiteral("－－－－－－－－－－－－－－－－－－－－－－－－");
 
-bool takesArgument(int w) {
-  // Stop, FileNameS, FileNumS, FileName and RenzokuKaisu own no argument.
-  return w >= 2 && w <= 11;
-}
-
 // A whole number typed into an input box: digits only (full-width too), 0..INT32_MAX.
 std::optional<int32_t> whole_number(QStringView text) {
   const QString t = fold_text(text).trimmed();
@@ -75,6 +70,24 @@ void Interpreter::fill_special_keys(AppState& state) {
   state.specialKeys[4] = QStringLiteral("{BKSP}");
   state.specialKeys[5] = QStringLiteral("{ENTER}");
   state.specialKeys[6] = QStringLiteral("{WINDOWS}");
+}
+
+bool Interpreter::takes_argument(Word w) {
+  switch (w) {
+    case Word::Profile:
+    case Word::Kanma:
+    case Word::TextSet:
+    case Word::Text:
+    case Word::RenzokuS:
+    case Word::RenzokuE:
+    case Word::Project:
+    case Word::FileSelect:
+    case Word::FileSelectNext:
+    case Word::FileSelectPrev:
+      return true;
+    default:
+      return false;
+  }
 }
 
 Interpreter::Word Interpreter::code_word(const QString& code) {
@@ -176,7 +189,7 @@ int16_t Interpreter::run_key(int k) {
         continue;
       }
       const Word w = code_word(code);
-      const bool hasArg = takesArgument(int(w));
+      const bool hasArg = takes_argument(w);
       // In the last position a word with an argument gets an empty one.
       const QString arg = hasArg && p < 5 ? entry.codes[size_t(p + 1)] : QString();
       p += hasArg ? 2 : 1;

@@ -55,6 +55,7 @@ class Interpreter {
  private:
   enum class Word;
   static Word code_word(const QString& code);
+  static bool takes_argument(Word w);
 
   bool run_slot(int slot, int16_t& result);  // false: the run_key ends at once
   bool run_text(int slot);                   // false: the run_key ends at once
