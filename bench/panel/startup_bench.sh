@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 # Measuring only: a sanitizer build must not fail the run over library leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+export ASAN_OPTIONS="detect_leaks=0"
 mkdir -p "$VIMBLE_HOME"
 printf '1,TAB,,{TAB}\r\n' > "$VIMBLE_HOME/key.txt"
 

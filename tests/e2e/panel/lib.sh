@@ -6,6 +6,9 @@ VIMBLE=${1:?usage: test.sh PATH_TO_VIMBLE}
 work=$(mktemp -d)
 export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$VIMBLE_HOME" "$XDG_CONFIG_HOME"
+# Qt's X11 plugin passes libxkbcommon-x11 a keymap name that is not NUL-terminated
+# (strndup reads past it); the strict string check would abort every X start there.
+export ASAN_OPTIONS="$(printf %s "${ASAN_OPTIONS:-}" | sed s/strict_string_checks=1/strict_string_checks=0/)"
 settings="$XDG_CONFIG_HOME/vimble/vimble.ini"
 recent="$VIMBLE_HOME/vimble.ini"
 pids=()
