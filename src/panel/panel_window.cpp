@@ -583,7 +583,10 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
     }
   }
   // A run still going (the close came during one of its waits) ends with the panel.
-  state_.stopRequested = 1;
+  if (onStopRuns)
+    onStopRuns();
+  else
+    state_.stopRequested = 1;
   if (onCloseTarget) onCloseTarget();
   const QPoint p = pos();
   close_panel_state(state_, static_cast<int>(std::lround(pixelsToTwips(p.x()))),

@@ -40,6 +40,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   // What the buttons and menus hand over to the rest of the program.
   std::function<void(int)> onButtonClick;   // click of Command1(n)
   std::function<void()> onCloseTarget;      // close_target()
+  std::function<void()> onStopRuns;         // ends the runs in progress, as STOP does
   std::function<bool(const QUrl&)> urlOpener;  // default: the desktop's browser
   // Windows that come with later parts; their menu items stay absent until set.
   void setCommandSettingsHandler(std::function<void()> fn);

@@ -52,6 +52,7 @@ int run_vimble(int argc, char** argv) {
 
   panel.onButtonClick = [&interpreter](int n) { interpreter.click(n); };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
+  panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
   // Timer2 hides the panel's balloons and also times the mouse waits.
   panel.useExternalBalloonTimer([&timers] {
     if (!timers.isActive(RunTimers::Timer2)) timers.start(RunTimers::Timer2);

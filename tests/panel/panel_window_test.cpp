@@ -539,6 +539,7 @@ void PanelWindowTest::closeWritesSettingsAndClosesOthers() {
   QVERIFY(f.start());
   QStringList order;
   f.panel->onCloseTarget = [&] { order << QStringLiteral("target"); };
+  f.panel->onStopRuns = [&] { order << QStringLiteral("stop"); };
   f.action("mnuFileArray_3")->trigger();  // c.vmb current
   order.clear();
   QWidget other;
@@ -553,7 +554,7 @@ void PanelWindowTest::closeWritesSettingsAndClosesOthers() {
   QVERIFY(!other.isVisible());
   QVERIFY(!licence || !licence->isVisible());
   QTRY_VERIFY(licence.isNull());
-  QCOMPARE(order, QStringList{QStringLiteral("target")});
+  QCOMPARE(order, (QStringList{QStringLiteral("stop"), QStringLiteral("target")}));
 
   QSettings s = f.stored();
   QCOMPARE(s.value(QStringLiteral("Window/left")).toInt(), 150 * 15);
