@@ -35,6 +35,7 @@ void recent_check(AppState& state) {
     files[size_t(k)].clear();
     if (name.isEmpty()) continue;
     name = normalize_name(name);
+    if (name.contains(QChar(0))) continue;  // no file can have that name
     const QFileInfo info(state.programPath(name));
     if (info.exists() && !info.isDir()) files[size_t(w++)] = name;
   }

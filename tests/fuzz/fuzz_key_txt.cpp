@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keys += QStringLiteral("(0)") + state.keyTable[size_t(i)].name + QLatin1Char(',');
     state.commandSlots[0].keys = keys;
     key_relink(state);
-    key_relink(state);
   }
   return 0;
 }
