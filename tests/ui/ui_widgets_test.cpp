@@ -1,5 +1,6 @@
 // Balloon widget, stacking helper and the on-screen message/input boxes.
 #include "ui/balloon.h"
+#include "ui/image_list.h"
 #include "ui/placement.h"
 #include "ui/qt_dialogs.h"
 #include "ui/stacking.h"
@@ -45,6 +46,7 @@ class UiWidgetsTest : public QObject {
   void messageBoxTitleLinesAndAnswers();
   void inputBoxOkAndCancel();
   void centring();
+  void imageListPictures();
 };
 
 void UiWidgetsTest::balloonPointPlacementBelowAndAbove() {
@@ -209,6 +211,19 @@ void UiWidgetsTest::centring() {
   w.resize(2000, 100);  // wider than any test screen
   centre_on_screen(&w, true);
   QCOMPARE(w.pos().x(), 0);
+}
+
+void UiWidgetsTest::imageListPictures() {
+  QList<QImage> seen;
+  for (const QString& key : image_list_keys()) {
+    QIcon icon = image_list_icon(key);
+    QVERIFY2(!icon.isNull(), qPrintable(key));
+    QImage img = icon.pixmap(16, 16).toImage();
+    QVERIFY2(!seen.contains(img), qPrintable(key));  // every key has its own picture
+    seen << img;
+  }
+  QCOMPARE(seen.size(), 9);
+  QVERIFY(image_list_icon(QStringLiteral("nothing")).isNull());
 }
 
 QTEST_MAIN(UiWidgetsTest)
