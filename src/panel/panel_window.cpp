@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,16 @@ int px(double twips) { return twipsToPixels(twips); }
 QRect toPixels(const QRect& tw) {
   int l = px(tw.left()), t = px(tw.top());
   return QRect(l, t, px(tw.left() + tw.width()) - l, px(tw.top() + tw.height()) - t);
+}
+// Message and input boxes are not windows of the program in their own right:
+// coming back from one (in the middle of a run, say) is no activation.
+bool isPassingBox(QWindow* w) {
+  for (QWidget* t : QApplication::topLevelWidgets()) {
+    if (t->windowHandle() != w) continue;
+    return qobject_cast<QMessageBox*>(t) || t->objectName() == QLatin1String("InputBox") ||
+           t->windowType() == Qt::Popup || t->windowType() == Qt::ToolTip;
+  }
+  return false;
 }
 }  // namespace
 
@@ -116,7 +127,7 @@ PanelWindow::PanelWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     if (w == windowHandle()) {
       if (otherWindowActive_ && shownOnce_) activationStep();
       otherWindowActive_ = false;
-    } else {
+    } else if (!isPassingBox(w)) {
       otherWindowActive_ = true;
     }
   });

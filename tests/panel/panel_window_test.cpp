@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
@@ -478,6 +479,20 @@ void PanelWindowTest::activationAfterOtherWindow() {
   QTRY_COMPARE(p.buttonCaption(0), QStringLiteral("新しい名前"));
   QCOMPARE(p.balloon()->item, int16_t(-1));
   QCOMPARE(f.state.keyTable[size_t(p.buttonTag(0).toInt())].name, QStringLiteral("新しい名前"));
+
+  // Coming back from a message box (in the middle of a run) is no activation.
+  f.state.commandSlots[0].name = QStringLiteral("later");
+  p.balloon()->item = 3;
+  QMessageBox box(&p);
+  box.show();
+  box.activateWindow();
+  QTRY_VERIFY(box.isActiveWindow());
+  box.close();
+  p.activateWindow();
+  QTRY_VERIFY(p.isActiveWindow());
+  QTest::qWait(50);
+  QCOMPARE(p.buttonCaption(0), QStringLiteral("新しい名前"));
+  QCOMPARE(p.balloon()->item, int16_t(3));
 }
 
 void PanelWindowTest::versionWindowOnceAndCloses() {
