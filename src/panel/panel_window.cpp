@@ -492,7 +492,12 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     for (size_t n = 0; n < buttons_.size(); ++n) {
       if (buttons_[n] != o) continue;
       if (e->type() == QEvent::MouseMove) {
-        buttonHover(static_cast<int>(n));
+        // A disabled button gets no pointer moves of its own: they are the
+        // background's, as with STOP outside a run.
+        if (!buttons_[n]->isEnabled())
+          hideBalloonReset();
+        else
+          buttonHover(static_cast<int>(n));
         // The button ignores moves; they must not reach the background.
         return true;
       } else if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {

@@ -442,6 +442,12 @@ void PanelWindowTest::balloonsOnButtons() {
   QCOMPARE(b->caption(), QStringLiteral(" ﾌﾟﾛｸﾞﾗﾑ起動 "));
   QVERIFY(b->geometry().bottom() < p.button(10)->geometry().top());
 
+  // A disabled button (STOP outside a run) is background: no balloon.
+  hover(p.button(21), QPoint(5, 5));
+  QVERIFY(!b->isVisibleTo(&p));
+  QCOMPARE(b->item, int16_t(-1));
+  hover(p.button(10), QPoint(5, 5));
+
   // Pointer over the balloon itself hides it; so does opening the File menu.
   hover(b, QPoint(1, 1));
   QVERIFY(!b->isVisibleTo(&p));
