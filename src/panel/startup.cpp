@@ -23,6 +23,15 @@ int run_vimble(int argc, char** argv) {
     std::fprintf(stderr, "vimble: no display to show the panel on (DISPLAY is not set)\n");
     return 1;
   }
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if ((platform.isEmpty() || platform.startsWith("xcb")) && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+    // Qt's X11 plugin aborts on a display it cannot reach; say so plainly instead.
+    QString error;
+    if (!make_x11_desktop(&error)) {
+      std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
+      return 1;
+    }
+  }
   QApplication app(argc, argv);
   // The panel ends the program itself, after saving; the version window must not.
   app.setQuitOnLastWindowClosed(false);
