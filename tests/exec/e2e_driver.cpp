@@ -1,6 +1,8 @@
 // A panel run against a real xterm on a private X server (through scripts/with-x):
 // the program button starts the target, a slot's sequence reaches it as bytes,
 // close_target ends it, and a click afterwards finds it gone. Exit 0 = passed.
+// Usage: exec_e2e_driver [run|japanese]; "japanese" mixes raw key events with
+// characters that are not on the keyboard map.
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "platform/x11/x11_desktop.h"
@@ -79,6 +81,7 @@ KeyEntry entry(std::initializer_list<const char*> codes) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const bool japanese = argc > 1 && QByteArray(argv[1]) == "japanese";
   QString why;
   std::unique_ptr<Desktop> desktop = make_x11_desktop(&why);
   if (!desktop) {
@@ -102,6 +105,12 @@ int main(int argc, char** argv) {
                     entry({"kAnMa", "x"}), entry({"FiLeNaMe"}),     entry({"rEnZoKuS"}),      entry({"+"}),
                     entry({"de"}),        entry({"rEnZoKuE"}),     entry({"x{BS}日本語"}),    entry({"{ENTER}"})};
   state.commandSlots[0].keys = QStringLiteral("(2)a,(3)w,(4)k,(5)n,(6)s,(7)p,(8)d,(9)e,(10)j,(11)r");
+  if (japanese) {
+    state.keyTable[3] = entry({"{TIMER 0}"});
+    state.keyTable[10] = entry({"x{BS}日本語{TAB}ｶﾞ", "かな"});
+  } else {
+    state.keyTable[10] = entry({"x{BS}y"});
+  }
   state.runState.fileNamePrefix = QStringLiteral("p");
   // The target: an xterm whose shell records every byte in raw mode.
   state.fileHeader.program =
@@ -118,10 +127,11 @@ int main(int argc, char** argv) {
   t.restart();
   interp.click(0);
   const qint64 runMs = t.elapsed();
-  const QByteArray expected = QByteArray("abc\t,p000001DEx\x1b[Z") + QStringLiteral("日本語").toUtf8() + "\r";
+  const QByteArray expected = japanese ? QByteArray("abc\t,p000001DEx\x1b[Z") + QStringLiteral("日本語\tｶﾞかな\r").toUtf8()
+                                      : QByteArray("abc\t,p000001DEx\x1b[Zy\r");
   const QByteArray got = waitFor(out, expected.size(), 10000);
   check(got == expected, QStringLiteral("the slot's keys arrived: \"%1\"").arg(QString::fromUtf8(got.toPercentEncoding())));
-  check(runMs >= 1000 && runMs < 4000, QStringLiteral("the run took %1 ms with a 1 s wait").arg(runMs));
+  if (!japanese) check(runMs >= 1000 && runMs < 4000, QStringLiteral("the run took %1 ms with a 1 s wait").arg(runMs));
 
   const qint64 pid = state.targetTaskId;
   interp.close_target();
