@@ -88,7 +88,7 @@ LicenceWindow::LicenceWindow(const QString& versionText, QWidget* parent)
   title->setObjectName(QStringLiteral("SSPanel2_0"));
   title->setGeometry(tw(960, 240, 5670, 720));
   QFont f = title->font();
-  f.setPointSize(14);
+  f.setPointSize(12);
   f.setBold(true);
   title->setFont(f);
 
