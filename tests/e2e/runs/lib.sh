@@ -1,0 +1,205 @@
+# Shared steps of the run tests: a private program and settings folder, a key.txt
+# and a command file written byte by byte, the panel started as the user starts
+# it, clicks through the X server, and an xterm in raw mode as the target program
+# recording every byte it receives.
+set -euo pipefail
+
+VIMBLE=${1:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}
+PROBE=${2:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}
+work=$(mktemp -d)
+export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$VIMBLE_HOME" "$XDG_CONFIG_HOME/vimble"
+# Qt's X11 keymap setup trips the strict string check (see tests/e2e/panel/lib.sh).
+export ASAN_OPTIONS="$(printf %s "${ASAN_OPTIONS:-}" | sed s/strict_string_checks=1/strict_string_checks=0/)"
+out="$work/out"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  if [ -n "${KEEP_WORK:-}" ]; then echo "work folder kept: $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$out" ] && echo "target received: $(od -An -c "$out" | tr -s ' ' | head -c 600)" >&2
+  exit 1
+}
+
+# Waits (up to 15 s) until the command succeeds.
+eventually() {
+  for _ in $(seq 1 150); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# ------------------------------------------------------------------ files
+
+# Texts the program reads are Shift_JIS (code page 932); the scripts are UTF-8.
+sjis() { printf %s "$1" | iconv -f UTF-8 -t CP932; }
+
+# key.txt from lines given as arguments, CR LF.
+write_keys() {
+  : > "$VIMBLE_HOME/key.txt"
+  for line in "$@"; do { sjis "$line"; printf '\r\n'; } >> "$VIMBLE_HOME/key.txt"; done
+}
+
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+# A stored text: its byte count, then its bytes.
+text() {
+  local b
+  b=$(sjis "$1"; echo .)
+  b=${b%.}
+  local LC_ALL=C
+  le16 ${#b}
+  printf %s "$b"
+}
+# One slot record: TEXT KEYS NAME REPEAT COUNT.
+slot() {
+  text "$1"; text "$2"; text "$3"
+  printf "\\x$(printf %02x "$4")"
+  le16 "$5"
+}
+# Command file NAME for the target PROGRAM; the slot records follow on stdin.
+write_command_file() {
+  { text 'Vimble Version 1.21'; text "$2"; le16 "$SLOTS"; cat; } > "$VIMBLE_HOME/$1.vmb"
+  printf '%s.vmb\r\n' "$1" > "$VIMBLE_HOME/vimble.ini"
+}
+
+# The panel: two rows of COLUMNS buttons, so every button is large and easy to
+# hit. Slots 1..COLUMNS fill the top row; the program button is bottom left and
+# the working STOP button bottom right. Mouse waits are short.
+COLUMNS=5
+SLOTS=$COLUMNS
+write_settings() {
+  printf '[Window]\nHcount=2\nWcount=%s\nleft=10500\ntop=450\nwidth=%s\nheight=3000\nz=0\nMouse_Int_Move=%s\nMouse_Int_Click=%s\nMouse_Int_DClick=%s\n' \
+    "$COLUMNS" $((COLUMNS * 1350)) "${MOUSE_MOVE:-30}" "${MOUSE_CLICK:-30}" "${MOUSE_DCLICK:-20}" \
+    > "$XDG_CONFIG_HOME/vimble/vimble.ini"
+}
+
+# ------------------------------------------------------------------ target
+
+# The target program: an xterm whose shell puts the terminal in raw mode and
+# appends every byte it gets to $out. xterm in raw mode turns Enter into \r,
+# Tab into \t and Shift+Tab into ESC [ Z.
+target="$work/target.sh"
+make_target() {
+  cat > "$target" <<SH
+#!/bin/sh
+export LC_ALL=C.UTF-8
+exec xterm -u8 -T e2e-target -geometry 60x16+10+620 -xrm 'XTerm*allowSendEvents: false' \
+  -e sh -c 'stty raw -echo && : > "$out.ready" && exec cat >> "$out"'
+SH
+  chmod +x "$target"
+}
+
+received() { cat "$out" 2>/dev/null || true; }
+# Waits until the target has received exactly the bytes given (printf format).
+expect_out() {
+  local want="$work/.want"
+  printf "$1" > "$want"
+  same() { cmp -s "$want" "$out"; }
+  eventually same || fail "${2:-target input}: expected $(od -An -c "$want" | tr -s ' ')"
+}
+# The bytes stay as they are for a while (nothing more arrives).
+expect_quiet() {
+  local before
+  before=$(od -An -tx1 "$out" 2>/dev/null || true)
+  sleep "${1:-1}"
+  [ "$before" = "$(od -An -tx1 "$out" 2>/dev/null || true)" ] || fail "${2:-unexpected input} after the run"
+}
+
+# ------------------------------------------------------------------ panel
+
+start_vimble() {
+  "$VIMBLE" & pids+=($!)
+  vimble_pid=$!
+  panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+  [ -n "$panel" ] || fail "no panel window"
+  locate_grid
+}
+
+# Window geometry on screen (client area, without the frame).
+win_geom() {
+  local info
+  info=$(xwininfo -id "$1")
+  WX=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  WY=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  WW=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  WH=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# First run of colour RRGGBB in column X of window WIN at or below FROM: "y0 y1".
+find_run() {
+  "$PROBE" column "$1" "$2" | awk -v c="$3" -v from="${4:-0}" '$3 == c && $2 >= from { print $1, $2; exit }'
+}
+
+# Finds the grid from what the panel draws: the blue marker bar over the
+# program button marks the top of the bottom row; the menu bar above the
+# buttons is what is left of the window.
+locate_grid() {
+  [ -n "${DEBUG_GRID:-}" ] && { win_geom "$panel"; echo "geom $WX $WY $WW $WH" >&2; "$PROBE" column "$panel" 45 >&2; }
+  local bar=""
+  for _ in $(seq 1 50); do
+    win_geom "$panel"
+    bar=$(find_run "$panel" $((WW / (2 * COLUMNS))) 0000ff 1 || true)
+    [ -n "$bar" ] && break
+    sleep 0.1
+  done
+  [ -n "$bar" ] || fail "no marker bar drawn on the panel"
+  BAR_Y=${bar%% *}
+  CELL_W=$((WW / COLUMNS))
+  # The bottom row starts at the bar; the top row fills the space above it.
+  ROW0_Y=$(((BAR_Y - 20) / 2 + 10))
+  ROW1_Y=$(((BAR_Y + WH) / 2 + 2))
+  # The menu bar (above the top row) is the same in every window of the program.
+  MENU_H=$((2 * BAR_Y - WH))
+}
+
+# Clicks panel button CELL (column-major: 0 = top left, 1 = program button...).
+click_cell() {
+  local col=$(($1 / 2)) row=$(($1 % 2)) y
+  win_geom "$panel"
+  if [ "$row" -eq 0 ]; then y=$ROW0_Y; else y=$ROW1_Y; fi
+  xdotool mousemove --sync $((WX + col * CELL_W + CELL_W / 2)) $((WY + y)) click 1
+}
+click_slot() { click_cell $((($1 - 1) * 2)); }
+click_program() { click_cell 1; }
+click_stop() { click_cell $((COLUMNS * 2 - 1)); }
+
+# Clicks the program button and waits for the target's raw mode.
+launch_target() {
+  rm -f "$out.ready"
+  click_program
+  eventually test -e "$out.ready" || fail "the program button started no target"
+  term=$(timeout 20 xdotool search --sync --onlyvisible --name '^e2e-target$' 2>/dev/null | head -1 || true)
+  [ -n "$term" ] || fail "no target window"
+}
+
+# A visible top-level window titled NAME other than the panel (a message or input box).
+other_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+    [ "$w" != "$panel" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+wait_other_window() {
+  local w=""
+  for _ in $(seq 1 150); do
+    w=$(other_window "$1" || true)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+
+# Ends vimble through the window manager, as the user's close box does.
+close_vimble() {
+  wmctrl -i -c "$(printf 0x%x "$panel")"
+  local rc=0
+  timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "vimble did not end after close"
+  wait "$vimble_pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "vimble ended with code $rc"
+}
