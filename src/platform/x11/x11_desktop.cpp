@@ -30,6 +30,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
+
+#include <poll.h>
 
 namespace vimble {
 namespace {
@@ -55,8 +58,10 @@ struct KeyPos {
 };
 
 // A spare keycode that the typing path binds to characters the keyboard lacks.
+// Each spare keycode gives two slots: level 1, and level 2 typed with Shift.
 struct SpareSlot {
   KeyCode code = 0;
+  int level = 0;
   KeySym bound = 0;  // 0: unbound (NoSymbol)
   bool usedSinceSync = false;
   Clock::time_point deliveredAt{};  // when the server had handled its last use
@@ -126,12 +131,19 @@ class X11Desktop final : public Desktop {
     XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                     XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
     load_keyboard();
+    start_watching();
     restoreTimer_.setSingleShot(true);
     QObject::connect(&restoreTimer_, &QTimer::timeout, [this] { restore_spares(); });
   }
 
   ~X11Desktop() override {
     release_all();
+    if (recDpy_) {
+      XRecordDisableContext(dpy_, recCtx_);
+      XSync(dpy_, False);
+      XRecordFreeContext(dpy_, recCtx_);
+      XCloseDisplay(recDpy_);
+    }
     XCloseDisplay(dpy_);
   }
 
@@ -151,6 +163,7 @@ class X11Desktop final : public Desktop {
   void release_all() override;
 
  private:
+  void wait_button_state(unsigned button, bool down);
   // Keyboard table -------------------------------------------------------
   void load_keyboard();
   void check_keyboard_changes();
@@ -165,12 +178,19 @@ class X11Desktop final : public Desktop {
   void type_taps(const std::vector<Tap>& taps);
   void set_mods(unsigned mods);
   void tap_key(KeyCode kc);
-  int bind_for(const std::vector<Tap>& taps, size_t from);
+  int bind_for(const std::vector<Tap>& taps, size_t from, bool firstLevelOnly = false);
   SpareSlot* slot_for(KeySym ks);
   void sync_spares();
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
   unsigned syntax_to_real(uint8_t mods) const;
+  void start_watching();
+  void watch_focus_client();
+  bool fence_and_wait();
+  static void on_recorded(XPointer self, XRecordInterceptData* data);
+  void input_barrier();
+  bool key_is_down(KeyCode kc);
+  XID client_base(XID resource);
 
   // Windows --------------------------------------------------------------
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
@@ -192,6 +212,20 @@ class X11Desktop final : public Desktop {
   unsigned numLockMask_ = 0;
   std::vector<unsigned char> modmap_;  // real modifiers of each keycode
   std::vector<SpareSlot> spares_;
+
+  // Seeing the focused client fetch the keyboard mapping after a change tells
+  // that it has read every key sent before that change (RECORD extension).
+  Display* recDpy_ = nullptr;
+  XRecordContext recCtx_ = 0;
+  XID watchedClient_ = 0;
+  XID ownClient_ = 0;
+  unsigned long fetches_ = 0;
+  KeyCode fenceCode_ = 0;
+  bool fenceFlip_ = false;
+  bool fenceSeen_ = false;
+  Window focusWindow_ = 0;
+  std::set<Window> warmWindows_;  // windows that have handled remapped keys before
+
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event
@@ -248,25 +282,45 @@ void X11Desktop::load_keyboard() {
   }
 
   // Keep bindings that are still ours; everything else empty is spare.
-  std::map<KeyCode, SpareSlot> old;
-  for (const SpareSlot& s : spares_) old[s.code] = s;
+  std::map<KeyCode, std::array<SpareSlot, 2>> old;
+  for (const SpareSlot& s : spares_) old[s.code][s.level] = s;
   spares_.clear();
   for (int kc = minKc; kc <= maxKc; ++kc) {
     const int groups = XkbKeyNumGroups(xkb, kc);
+    auto sym = [&](int level) {
+      return groups == 1 && level < XkbKeyGroupWidth(xkb, kc, 0) ? XkbKeySymEntry(xkb, kc, level, 0) : NoSymbol;
+    };
+    if (kc == fenceCode_) {
+      bool ours = modmap_[kc] == 0;
+      for (int g = 0; g < groups; ++g)
+        for (int l = 0; l < XkbKeyGroupWidth(xkb, kc, g); ++l)
+          if (XkbKeySymEntry(xkb, kc, l, g) != NoSymbol && XkbKeySymEntry(xkb, kc, l, g) != 0xffffff) ours = false;
+      if (ours) continue;
+      fenceCode_ = 0;  // someone else mapped it
+    }
     auto it = old.find(static_cast<KeyCode>(kc));
-    if (it != old.end() && it->second.bound && groups == 1 &&
-        XkbKeySymEntry(xkb, kc, 0, 0) == it->second.bound) {
-      spares_.push_back(it->second);
+    // Still holding what we bound: stays ours, bindings and all.
+    if (it != old.end() && (it->second[0].bound || it->second[1].bound) && sym(0) == it->second[0].bound &&
+        sym(1) == it->second[1].bound) {
+      spares_.push_back(it->second[0]);
+      spares_.push_back(it->second[1]);
       continue;
     }
-    if (groups == 0 && modmap_[kc] == 0) {
-      SpareSlot s;
-      s.code = static_cast<KeyCode>(kc);
-      if (it != old.end()) {
-        s.deliveredAt = it->second.deliveredAt;
-        s.usedSinceSync = it->second.usedSinceSync;
+    bool empty = true;  // no symbol at all (restored spares keep an empty group)
+    for (int g = 0; g < groups && empty; ++g)
+      for (int l = 0; l < XkbKeyGroupWidth(xkb, kc, g); ++l)
+        if (XkbKeySymEntry(xkb, kc, l, g) != NoSymbol) empty = false;
+    if (empty && modmap_[kc] == 0) {
+      for (int level = 0; level < 2; ++level) {
+        SpareSlot s;
+        s.code = static_cast<KeyCode>(kc);
+        s.level = level;
+        if (it != old.end()) {
+          s.deliveredAt = it->second[level].deliveredAt;
+          s.usedSinceSync = it->second[level].usedSinceSync;
+        }
+        spares_.push_back(s);
       }
-      spares_.push_back(s);
       continue;
     }
     if (groups == 0) continue;
@@ -285,6 +339,15 @@ void X11Desktop::load_keyboard() {
     }
   }
   XkbFreeKeyboard(xkb, 0, True);
+  // One spare keycode is kept as the fence whose change the client must fetch.
+  if (!fenceCode_ && spares_.size() >= 4) {
+    for (auto it = spares_.rbegin(); it != spares_.rend(); ++it)
+      if (!it->bound) {
+        fenceCode_ = it->code;
+        break;
+      }
+  }
+  std::erase_if(spares_, [this](const SpareSlot& s) { return s.code == fenceCode_; });
   // A level that needs a modifier without a key to set it cannot be typed.
   for (auto it = keys_.begin(); it != keys_.end();) {
     bool ok = true;
@@ -308,7 +371,8 @@ void X11Desktop::check_keyboard_changes() {
         // Our own rebinding of spare keycodes comes back here too.
         bool ours = true;
         for (int kc = me->first_key_sym; kc < me->first_key_sym + me->num_key_syms; ++kc)
-          if (!std::any_of(spares_.begin(), spares_.end(), [kc](const SpareSlot& s) { return s.code == kc; }))
+          if (kc != fenceCode_ &&
+              !std::any_of(spares_.begin(), spares_.end(), [kc](const SpareSlot& s) { return s.code == kc; }))
             ours = false;
         if (me->num_modmap_keys > 0 || !ours) reload = true;
       }
@@ -364,7 +428,7 @@ SpareSlot* X11Desktop::slot_for(KeySym ks) {
 // The server has handled everything sent so far: the clock of "delivered"
 // starts for every slot used since the last sync.
 void X11Desktop::sync_spares() {
-  XSync(dpy_, False);
+  input_barrier();
   const auto now = Clock::now();
   for (SpareSlot& s : spares_)
     if (s.usedSinceSync) {
@@ -373,13 +437,38 @@ void X11Desktop::sync_spares() {
     }
 }
 
+bool X11Desktop::key_is_down(KeyCode kc) {
+  char keymap[32];
+  XQueryKeymap(dpy_, keymap);
+  return keymap[kc / 8] & (1 << (kc % 8));
+}
+
+// XSync only says the server has read our requests: faked input waits in the
+// server's event queue and may be delivered after a mapping change sent later.
+// A press of the fence key shows up in the key state once everything queued
+// before it has been delivered.
+void X11Desktop::input_barrier() {
+  if (!fenceCode_) {
+    XSync(dpy_, False);
+    return;
+  }
+  for (const bool down : {true, false}) {
+    XTestFakeKeyEvent(dpy_, fenceCode_, down ? True : False, CurrentTime);
+    XFlush(dpy_);
+    QElapsedTimer t;
+    t.start();
+    while (key_is_down(fenceCode_) != down && t.elapsed() < 1000)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
 // One request per run of adjacent spare keycodes, so each client sees one
 // mapping change per run rather than one per character.
 void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
   std::set<KeyCode> codes;
   for (SpareSlot* s : changed) codes.insert(s->code);
-  std::map<KeyCode, KeySym> now;
-  for (const SpareSlot& s : spares_) now[s.code] = s.bound;
+  std::map<KeyCode, std::array<KeySym, 2>> now;
+  for (const SpareSlot& s : spares_) now[s.code][s.level] = s.bound;
   auto it = codes.begin();
   while (it != codes.end()) {
     const KeyCode first = *it;
@@ -395,15 +484,19 @@ void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
       ++next;
     }
     std::vector<KeySym> syms;
-    for (int kc = first; kc <= last; ++kc) syms.push_back(now[static_cast<KeyCode>(kc)]);
-    XChangeKeyboardMapping(dpy_, first, 1, syms.data(), static_cast<int>(syms.size()));
+    for (int kc = first; kc <= last; ++kc) {
+      const auto& two = now[static_cast<KeyCode>(kc)];
+      syms.push_back(two[0]);
+      syms.push_back(two[1]);
+    }
+    XChangeKeyboardMapping(dpy_, first, 2, syms.data(), static_cast<int>(syms.size() / 2));
     it = next;
   }
 }
 
 // Binds the characters that the taps from `from` on need, as many distinct
 // ones at once as there are slots free to take them. Returns how many were bound.
-int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from) {
+int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLevelOnly) {
   if (spares_.empty()) return 0;
   // What the coming taps need, in order of first use, up to one slot each.
   std::vector<KeySym> wanted;
@@ -418,7 +511,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from) {
   if (wanted.empty()) return 0;
   std::vector<SpareSlot*> takers;
   for (SpareSlot& s : spares_)
-    if (!s.pinned && !(s.bound && needed.count(s.bound))) takers.push_back(&s);
+    if (!s.pinned && !(s.bound && needed.count(s.bound)) && !(firstLevelOnly && s.level)) takers.push_back(&s);
   std::stable_sort(takers.begin(), takers.end(), [](const SpareSlot* a, const SpareSlot* b) {
     if ((a->bound == 0) != (b->bound == 0)) return a->bound == 0;
     if (a->usedSinceSync != b->usedSinceSync) return !a->usedSinceSync;
@@ -433,10 +526,15 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from) {
   bool needsSync = false;
   for (SpareSlot* s : takers) needsSync |= s->usedSinceSync;
   if (needsSync) sync_spares();
+  if (needsSync) fence_and_wait();
   Clock::time_point ready{};
+  // A client's first keys often find it busy setting up its input handling.
+  const bool warm = warmWindows_.count(focusWindow_) > 0;
+  const auto hold = std::chrono::milliseconds(warm ? opt_.remapHoldMs : opt_.firstRemapHoldMs);
   for (SpareSlot* s : takers)
-    if (s->bound) ready = std::max(ready, s->deliveredAt + std::chrono::milliseconds(opt_.remapHoldMs));
+    if (s->bound) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
+  if (ready != Clock::time_point{}) warmWindows_.insert(focusWindow_);
 
   for (size_t i = 0; i < n; ++i) {
     takers[i]->bound = wanted[i];
@@ -444,6 +542,119 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from) {
   }
   write_bindings(takers);
   return static_cast<int>(n);
+}
+
+void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
+  auto* d = reinterpret_cast<X11Desktop*>(self);
+  // Only a fetch that covers the fence keycode answers the fence: an older
+  // change may still be on its way in when the fence is set.
+  // The recorded stream is in the server's order: our own fence change comes
+  // first, then the client's fetches that can answer it.
+  if (data->category == XRecordFromClient && data->id_base == d->ownClient_ && data->data_len >= 2 &&
+      data->data[0] == 100 /* X_ChangeKeyboardMapping */ && data->data[4] == d->fenceCode_) {
+    d->fenceSeen_ = true;
+  } else if (data->category == XRecordFromClient && data->id_base == d->watchedClient_ && d->watchedClient_ != 0 &&
+             d->fenceSeen_ && data->data_len >= 2) {
+    const unsigned char* r = data->data;
+    auto u16 = [&](int at) {
+      return data->client_swapped ? static_cast<unsigned>(r[at] << 8 | r[at + 1])
+                                  : static_cast<unsigned>(r[at] | r[at + 1] << 8);
+    };
+    const unsigned f = d->fenceCode_;
+    bool covers = false;
+    if (r[0] == 101) {  // GetKeyboardMapping: first keycode, count
+      covers = f >= r[4] && f < static_cast<unsigned>(r[4]) + r[5];
+    } else if (r[1] == X_kbGetMap && data->data_len >= 4) {
+      const bool fullSyms = u16(6) & XkbKeySymsMask;
+      const bool partSyms = u16(8) & XkbKeySymsMask;
+      covers = fullSyms || (partSyms && f >= r[12] && f < static_cast<unsigned>(r[12]) + r[13]);
+    }
+    if (covers) ++d->fetches_;
+  }
+  XRecordFreeData(data);
+}
+
+void X11Desktop::start_watching() {
+  int major = 0, minor = 0, xkbOpcode = 0, ev = 0, err = 0;
+  if (!XRecordQueryVersion(dpy_, &major, &minor)) return;
+  if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
+  XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+  if (!ranges[0] || !ranges[1]) return;
+  ranges[0]->core_requests.first = 100;  // X_ChangeKeyboardMapping (our fence)
+  ranges[0]->core_requests.last = 101;   // X_GetKeyboardMapping
+  ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(xkbOpcode);
+  ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_kbGetMap;
+  XRecordClientSpec all = XRecordAllClients;
+  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 2);
+  XFree(ranges[0]);
+  XFree(ranges[1]);
+  XSync(dpy_, False);
+  if (!recCtx_) return;
+  recDpy_ = XOpenDisplay(DisplayString(dpy_));
+  ownClient_ = client_base(recCtx_);
+  if (!recDpy_ || !XRecordEnableContextAsync(recDpy_, recCtx_, &X11Desktop::on_recorded, reinterpret_cast<XPointer>(this))) {
+    if (recDpy_) XCloseDisplay(recDpy_);
+    recDpy_ = nullptr;
+    XRecordFreeContext(dpy_, recCtx_);
+    recCtx_ = 0;
+  }
+}
+
+// The resource-id base of the client that owns a resource (0 unknown).
+XID X11Desktop::client_base(XID resource) {
+  XResClientIdSpec spec;
+  spec.client = resource;
+  spec.mask = XRES_CLIENT_ID_XID_MASK;
+  long count = 0;
+  XResClientIdValue* values = nullptr;
+  XID base = 0;
+  if (XResQueryClientIds(dpy_, 1, &spec, &count, &values) == Success) {
+    for (long i = 0; i < count; ++i)
+      if (values[i].spec.mask & XRES_CLIENT_ID_XID_MASK) base = values[i].spec.client;
+    XResClientIdsDestroy(count, values);
+  }
+  return base;
+}
+
+// The client of the focused window is the one whose fetches count.
+void X11Desktop::watch_focus_client() {
+  watchedClient_ = 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  focusWindow_ = focus;
+  if (!recDpy_) return;
+  if (focus == None || focus == PointerRoot) return;
+  watchedClient_ = client_base(focus);
+  if (watchedClient_ == ownClient_) watchedClient_ = 0;
+}
+
+// Changes the fence keycode and waits until the focused client fetches the
+// mapping: it has then read every key sent before. False when there is no
+// such client to watch or it did not answer in time (the plain hold applies).
+bool X11Desktop::fence_and_wait() {
+  if (!recDpy_ || !watchedClient_ || !fenceCode_) return false;
+  XRecordProcessReplies(recDpy_);
+  fenceSeen_ = false;
+  const unsigned long before = fetches_;
+  // Two different symbols that type nothing, so each fence is a real change.
+  fenceFlip_ = !fenceFlip_;
+  KeySym syms[2] = {0xffffff /* VoidSymbol */, fenceFlip_ ? 0xffffffUL : NoSymbol};
+  XChangeKeyboardMapping(dpy_, fenceCode_, 2, syms, 1);
+  // A key on the fence makes a lazy client look the mapping up even when
+  // nothing else follows.
+  set_mods(0);
+  input_barrier();
+  QElapsedTimer t;
+  t.start();
+  while (fetches_ == before) {
+    const qint64 left = opt_.fenceTimeoutMs - t.elapsed();
+    if (left <= 0) return false;
+    pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+    XRecordProcessReplies(recDpy_);
+  }
+  return true;
 }
 
 void X11Desktop::type_taps(const std::vector<Tap>& taps) {
@@ -461,7 +672,8 @@ void X11Desktop::type_taps(const std::vector<Tap>& taps) {
       qWarning("send_keys: no spare keycode to type keysym 0x%lx", static_cast<unsigned long>(t.keysym));
       continue;
     }
-    set_mods(t.syntaxMods);
+    // Shift selects the slot's level here; Ctrl and Alt still apply.
+    set_mods((s->level ? ShiftMask : 0) | (t.syntaxMods & ~ShiftMask));
     tap_key(s->code);
     s->usedSinceSync = true;
   }
@@ -478,6 +690,7 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
     return false;
   }
   check_keyboard_changes();
+  watch_focus_client();
 
   std::vector<Tap> taps;
   taps.reserve(parsed.events.size());
@@ -568,11 +781,15 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   SpareSlot* s = nullptr;
   if (!kc) {
     s = slot_for(ks);
+    if (s && s->level && !up) s = nullptr;  // a raw key event cannot add Shift
     if (!s && !up) {
       const std::vector<Tap> one{{ks, 0}};
-      if (bind_for(one, 0) > 0) s = slot_for(ks);
+      if (bind_for(one, 0, true) > 0) s = slot_for(ks);
     }
-    if (!s) return;
+    if (!s || (s->level && !up)) {
+      qWarning("keybd_event: no free keycode for virtual-key code %d", vk);
+      return;
+    }
     kc = s->code;
   }
   XTestFakeKeyEvent(dpy_, kc, up ? False : True, CurrentTime);
@@ -625,8 +842,27 @@ void X11Desktop::mouse_event(int flags, int x, int y) {
     } else {
       buttonsDown_.erase(b.button);
     }
+    wait_button_state(b.button, b.down);
   }
-  XFlush(dpy_);
+  XSync(dpy_, False);
+}
+
+// A window manager's click-to-focus grab freezes the pointer after a press
+// until it replays the click; a move sent meanwhile would carry the queued
+// clicks to the new point. So each transition is awaited until the server's
+// button state shows it.
+void X11Desktop::wait_button_state(unsigned button, bool down) {
+  const unsigned bit = Button1Mask << (button - 1);
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    Window r, c;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(dpy_, root_, &r, &c, &rx, &ry, &wx, &wy, &mask);
+    if (((mask & bit) != 0) == down || t.elapsed() > 500) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void X11Desktop::release_all() {

@@ -9,11 +9,16 @@
 namespace vimble {
 
 struct X11DesktopOptions {
-  // How long a remapped spare keycode stays bound after the server has
-  // delivered the last key that used it, before it may be bound to another
-  // character. Clients look a keycode up when they handle the key, not when
-  // it is sent, so this covers the time a busy client takes to catch up.
-  int remapHoldMs = 40;
+  // A client looks a keycode up when it handles the key, not when the key is
+  // sent. So a remapped spare keycode is bound to another character only
+  // after (1) the server has delivered every key that used it, (2) the
+  // focused client has been seen fetching the mapping after a later change
+  // (or fenceTimeoutMs has passed), and (3) remapHoldMs has passed since the
+  // delivery, which covers clients that fetch the mapping lazily.
+  int remapHoldMs = 60;
+  // The same for the first characters typed into a window.
+  int firstRemapHoldMs = 300;
+  int fenceTimeoutMs = 200;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
 };

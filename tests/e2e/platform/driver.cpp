@@ -47,7 +47,14 @@ bool expect_typed(Context& cx, XtermTarget& xt, const QString& keys, const QByte
   const QByteArray got = xt.wait_for(expected.size(), 20000);
   const bool same = got == expected;
   check(sent && same, QStringLiteral("%1 (%2 bytes in %3 ms)").arg(what).arg(got.size()).arg(t.elapsed()));
-  if (!same) std::printf("%s\n", qPrintable(describe_difference(expected, got)));
+  if (!same) {
+    std::printf("%s\n", qPrintable(describe_difference(expected, got)));
+    const QString e = QString::fromUtf8(expected), g = QString::fromUtf8(got);
+    QString where;
+    for (qsizetype i = 0; i < std::min(e.size(), g.size()); ++i)
+      if (e[i] != g[i]) where += QStringLiteral(" %1:%2>%3").arg(i).arg(e[i]).arg(g[i]);
+    std::printf("differing characters:%s\n", qPrintable(where.left(600)));
+  }
   return sent && same;
 }
 
@@ -165,8 +172,9 @@ int mouse(Context& cx) {
   }
   check(cx.desktop->activate_task(xev.processId()), "activate_task finds the xev window (no _NET_WM_PID)");
   QByteArray geo;
-  run_tool("xdotool", {"search", "--sync", "--name", "^Event Tester$", "getwindowgeometry", "--shell"}, &geo);
-  const QRegularExpression num(QStringLiteral("(X|Y|WIDTH|HEIGHT)=(\\d+)"));
+  run_tool("xdotool", {"search", "--sync", "--name", "^Event Tester$"});
+  run_tool("xwininfo", {"-name", "Event Tester"}, &geo);
+  const QRegularExpression num(QStringLiteral("(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)"));
   std::map<QString, int> g;
   for (auto it = num.globalMatch(QString::fromUtf8(geo)); it.hasNext();) {
     const auto m = it.next();
@@ -175,7 +183,8 @@ int mouse(Context& cx) {
   const QSize screen = cx.desktop->screen_size();
   check(screen == QSize(1280, 1024), QStringLiteral("screen size %1x%2").arg(screen.width()).arg(screen.height()));
   // Points inside the window, given in the absolute scale.
-  const int x0 = g["X"], y0 = g["Y"], w = g["WIDTH"], h = g["HEIGHT"];
+  const int x0 = g["Absolute upper-left X"], y0 = g["Absolute upper-left Y"], w = g["Width"], h = g["Height"];
+  check(w == 600 && h == 500, QStringLiteral("xev window %1x%2 at %3,%4").arg(w).arg(h).arg(x0).arg(y0));
   struct Click {
     int flagsDown, flagsUp, button, px, py;
   };
@@ -199,7 +208,12 @@ int mouse(Context& cx) {
     QFile f(log);
     if (f.open(QIODevice::ReadOnly)) got = button_presses(f.readAll());
   }
-  check(got.size() == std::size(clicks), QStringLiteral("%1 clicks reached xev").arg(got.size()));
+  const bool all = got.size() == std::size(clicks);
+  check(all, QStringLiteral("%1 clicks reached xev").arg(got.size()));
+  if (!all) {
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) std::printf("%s\n", f.readAll().constData());
+  }
   for (size_t i = 0; i < std::min(got.size(), std::size(clicks)); ++i) {
     const Click& c = clicks[i];
     check(got[i][0] == c.button && got[i][1] == c.px && got[i][2] == c.py,
@@ -274,7 +288,10 @@ int main(int argc, char** argv) {
   }
   Context cx;
   QString error;
-  cx.desktop = make_x11_desktop(&error);
+  X11DesktopOptions options;
+  if (qEnvironmentVariableIsSet("E2E_REMAP_HOLD_MS")) options.remapHoldMs = qEnvironmentVariableIntValue("E2E_REMAP_HOLD_MS");
+  if (qEnvironmentVariableIsSet("E2E_FENCE_TIMEOUT_MS")) options.fenceTimeoutMs = qEnvironmentVariableIntValue("E2E_FENCE_TIMEOUT_MS");
+  cx.desktop = make_x11_desktop(&error, options);
   if (!cx.desktop) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
