@@ -58,6 +58,14 @@ struct KeyPos {
 };
 
 // A spare keycode that the typing path binds to characters the keyboard lacks.
+// What a spare keycode holds on the server for its two slots. A lone symbol is
+// written on both levels: alone, a letter such as "É" would get a derived
+// lower case on level 1.
+std::array<KeySym, 2> level_syms(KeySym level1, KeySym level2) {
+  if (level1 && !level2) return {level1, level1};
+  return {level1, level2};
+}
+
 // Each spare keycode gives two slots: level 1, and level 2 typed with Shift.
 struct SpareSlot {
   KeyCode code = 0;
@@ -223,6 +231,7 @@ class X11Desktop final : public Desktop {
   KeyCode fenceCode_ = 0;
   bool fenceFlip_ = false;
   bool fenceSeen_ = false;
+  int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
   Window focusWindow_ = 0;
   std::set<Window> warmWindows_;  // windows that have handled remapped keys before
 
@@ -300,8 +309,9 @@ void X11Desktop::load_keyboard() {
     }
     auto it = old.find(static_cast<KeyCode>(kc));
     // Still holding what we bound: stays ours, bindings and all.
-    if (it != old.end() && (it->second[0].bound || it->second[1].bound) && sym(0) == it->second[0].bound &&
-        sym(1) == it->second[1].bound) {
+    if (it != old.end() && (it->second[0].bound || it->second[1].bound) &&
+        sym(0) == level_syms(it->second[0].bound, it->second[1].bound)[0] &&
+        sym(1) == level_syms(it->second[0].bound, it->second[1].bound)[1]) {
       spares_.push_back(it->second[0]);
       spares_.push_back(it->second[1]);
       continue;
@@ -486,8 +496,9 @@ void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
     std::vector<KeySym> syms;
     for (int kc = first; kc <= last; ++kc) {
       const auto& two = now[static_cast<KeyCode>(kc)];
-      syms.push_back(two[0]);
-      syms.push_back(two[1]);
+      const auto written = level_syms(two[0], two[1]);
+      syms.push_back(written[0]);
+      syms.push_back(written[1]);
     }
     XChangeKeyboardMapping(dpy_, first, 2, syms.data(), static_cast<int>(syms.size() / 2));
     it = next;
@@ -528,9 +539,11 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   if (needsSync) sync_spares();
   if (needsSync) fence_and_wait();
   Clock::time_point ready{};
+  // A client that answered the fence slowly is busy: give it more time.
+  const int holdMs = std::max(warmWindows_.count(focusWindow_) ? opt_.remapHoldMs : opt_.firstRemapHoldMs,
+                              std::min(1000, 3 * clientLagMs_));
   // A client's first keys often find it busy setting up its input handling.
-  const bool warm = warmWindows_.count(focusWindow_) > 0;
-  const auto hold = std::chrono::milliseconds(warm ? opt_.remapHoldMs : opt_.firstRemapHoldMs);
+  const auto hold = std::chrono::milliseconds(holdMs);
   for (SpareSlot* s : takers)
     if (s->bound) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
@@ -562,9 +575,10 @@ void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
     };
     const unsigned f = d->fenceCode_;
     bool covers = false;
-    if (r[0] == 101) {  // GetKeyboardMapping: first keycode, count
-      covers = f >= r[4] && f < static_cast<unsigned>(r[4]) + r[5];
-    } else if (r[1] == X_kbGetMap && data->data_len >= 4) {
+    // Only XKB fetches count: they feed the client's own key lookup. A core
+    // fetch (toolkits keep a table for their translations) can come from an
+    // older change and be followed by the XKB fetch that matters.
+    if (r[0] != 101 && r[1] == X_kbGetMap && data->data_len >= 4) {
       const bool fullSyms = u16(6) & XkbKeySymsMask;
       const bool partSyms = u16(8) & XkbKeySymsMask;
       covers = fullSyms || (partSyms && f >= r[12] && f < static_cast<unsigned>(r[12]) + r[13]);
@@ -580,8 +594,7 @@ void X11Desktop::start_watching() {
   if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
   XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
   if (!ranges[0] || !ranges[1]) return;
-  ranges[0]->core_requests.first = 100;  // X_ChangeKeyboardMapping (our fence)
-  ranges[0]->core_requests.last = 101;   // X_GetKeyboardMapping
+  ranges[0]->core_requests.first = ranges[0]->core_requests.last = 100;  // X_ChangeKeyboardMapping (our fence)
   ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(xkbOpcode);
   ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_kbGetMap;
   XRecordClientSpec all = XRecordAllClients;
@@ -649,11 +662,15 @@ bool X11Desktop::fence_and_wait() {
   t.start();
   while (fetches_ == before) {
     const qint64 left = opt_.fenceTimeoutMs - t.elapsed();
-    if (left <= 0) return false;
+    if (left <= 0) {
+      clientLagMs_ = opt_.fenceTimeoutMs;
+      return false;
+    }
     pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
     ::poll(&pfd, 1, static_cast<int>(left));
     XRecordProcessReplies(recDpy_);
   }
+  clientLagMs_ = static_cast<int>(t.elapsed());
   return true;
 }
 

@@ -15,9 +15,9 @@ struct X11DesktopOptions {
   // focused client has been seen fetching the mapping after a later change
   // (or fenceTimeoutMs has passed), and (3) remapHoldMs has passed since the
   // delivery, which covers clients that fetch the mapping lazily.
-  int remapHoldMs = 60;
+  int remapHoldMs = 150;
   // The same for the first characters typed into a window.
-  int firstRemapHoldMs = 300;
+  int firstRemapHoldMs = 400;
   int fenceTimeoutMs = 200;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;

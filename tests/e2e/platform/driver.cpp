@@ -95,8 +95,8 @@ int type_japanese(Context& cx) {
   // Again at once: the bindings still in place must still be right.
   expect_typed(cx, xt, text + text, (text + text).toUtf8(), QStringLiteral("600 Japanese characters again"));
   // Mixed with keyboard characters, modifiers and named keys.
-  expect_typed(cx, xt, QStringLiteral("+(ｱ)x漢{TAB}y{あ 3}é€~日本語 abc"),
-               QStringLiteral("ｱx漢\tyあああé€\r日本語 abc").toUtf8(), QStringLiteral("mixed text"));
+  expect_typed(cx, xt, QStringLiteral("+(ｱ)x漢{TAB}y{あ 3}é€ÉÅ~日本語 abc"),
+               QStringLiteral("ｱx漢\tyあああé€ÉÅ\r日本語 abc").toUtf8(), QStringLiteral("mixed text"));
   cx.desktop->release_all();
   // The spare keycodes are given back: nothing typed afterwards is garbled.
   expect_typed(cx, xt, QStringLiteral("after"), "after", QStringLiteral("typing after release_all"));
