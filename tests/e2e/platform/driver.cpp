@@ -250,6 +250,24 @@ int activate(Context& cx) {
   check(active_window_field("getwindowname") == "Event Tester", "xev is active by title");
   check(!cx.desktop->activate_title("no such window title"), "activate_title of an unknown title fails");
 
+  // Stacking: topmost and back, through the window manager's state.
+  QByteArray id;
+  run_tool("xdotool", {"search", "--name", "^Event Tester$"}, &id);
+  const quintptr xevWindow = id.trimmed().split('\n').value(0).toULongLong();
+  auto state = [&] {
+    QByteArray out;
+    run_tool("xprop", {"-id", QString::number(xevWindow), "_NET_WM_STATE"}, &out);
+    return out;
+  };
+  cx.desktop->set_zorder(xevWindow, 2);
+  QByteArray st;
+  for (int i = 0; i < 100 && !(st = state()).contains("_NET_WM_STATE_ABOVE"); ++i) nap(10);
+  check(st.contains("_NET_WM_STATE_ABOVE"), "set_zorder 2 makes the window topmost");
+  cx.desktop->set_zorder(xevWindow, 3);
+  for (int i = 0; i < 100 && (st = state()).contains("_NET_WM_STATE_ABOVE"); ++i) nap(10);
+  check(!st.contains("_NET_WM_STATE_ABOVE"), "set_zorder 3 takes topmost away");
+  cx.desktop->set_zorder(0, 2);  // no window: nothing happens
+
   ::kill(static_cast<pid_t>(term.taskId), SIGTERM);
   for (int i = 0; i < 200 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(term.taskId)); ++i) nap(10);
   QElapsedTimer t;
@@ -258,6 +276,24 @@ int activate(Context& cx) {
   check(t.elapsed() < 1000, QStringLiteral("and says so at once (%1 ms)").arg(t.elapsed()));
   check(!cx.desktop->activate_task(0), "activate_task(0) fails");
   ::kill(static_cast<pid_t>(ev.taskId), SIGTERM);
+  return 0;
+}
+
+// Without a window manager: raise and focus directly.
+int activate_without_wm(Context& cx) {
+  qputenv("LC_ALL", "C.UTF-8");
+  const LaunchResult a = cx.desktop->launch_program("xterm -title first -e sleep 600", 1);
+  const LaunchResult b = cx.desktop->launch_program("xterm -title second -e sleep 600", 1);
+  check(a.ok() && b.ok(), "launch two xterms");
+  for (const LaunchResult* r : {&a, &b, &a}) {
+    check(cx.desktop->activate_task(r->taskId), QStringLiteral("activate_task(%1)").arg(r->taskId));
+    QByteArray focus, owner;
+    run_tool("xdotool", {"getwindowfocus", "getwindowpid"}, &owner);
+    check(owner.trimmed() == QByteArray::number(r->taskId),
+          QStringLiteral("the focus is in that xterm (pid %1)").arg(QString::fromLatin1(owner.trimmed())));
+  }
+  ::kill(static_cast<pid_t>(a.taskId), SIGTERM);
+  ::kill(static_cast<pid_t>(b.taskId), SIGTERM);
   return 0;
 }
 
@@ -299,7 +335,7 @@ int main(int argc, char** argv) {
   cx.recorder = args.size() > 2 ? args[2] : QString();
   const std::map<QString, std::function<int(Context&)>> scenarios{
       {"type-ascii", type_ascii}, {"type-japanese", type_japanese}, {"held-keys", held_keys},
-      {"mouse", mouse},           {"activate", activate},          {"launch-errors", launch_errors},
+      {"mouse", mouse},           {"activate", activate},          {"activate-nowm", activate_without_wm},          {"launch-errors", launch_errors},
   };
   const auto it = scenarios.find(args[1]);
   if (it == scenarios.end()) return 2;
