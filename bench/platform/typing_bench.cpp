@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,8 @@ struct Result {
   int lost = 0;
 };
 
-// Runs `type` and waits until every byte arrived, or until nothing more comes.
+// Runs `type`, then waits until every byte arrived or nothing more came for
+// 1.5 s; the time is that of the last byte that arrived.
 template <typename F>
 Result measure(XtermTarget& xt, const QString& text, F type) {
   const QByteArray expected = text.toUtf8();
@@ -43,12 +45,19 @@ Result measure(XtermTarget& xt, const QString& text, F type) {
   QElapsedTimer t;
   t.start();
   type();
-  const qint64 ms = xt.wait_bytes(expected.size(), 180000);
+  qint64 size = -1, lastGrowth = t.elapsed();
+  for (;;) {
+    const qint64 now = xt.received().size();
+    if (now != size) {
+      size = now;
+      lastGrowth = t.elapsed();
+    }
+    if (size >= expected.size() || t.elapsed() - lastGrowth > 1500) break;
+    QThread::msleep(2);
+  }
   Result r;
-  r.seconds = (ms < 0 ? t.elapsed() : t.elapsed()) / 1000.0;
-  const QByteArray got = xt.wait_for(expected.size(), 0, 1000);
-  r.lost = lost_chars(text, QString::fromUtf8(got));
-  if (r.lost > 0) r.seconds = std::max(r.seconds, 0.0);
+  r.seconds = lastGrowth / 1000.0;
+  r.lost = lost_chars(text, QString::fromUtf8(xt.wait_for(0, 0, 300)));
   return r;
 }
 

@@ -19,6 +19,8 @@ struct X11DesktopOptions {
   // The same for the first characters typed into a window.
   int firstRemapHoldMs = 400;
   int fenceTimeoutMs = 200;
+  // The same for a client that has answered fences before.
+  int fenceStallMs = 3000;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
 };
