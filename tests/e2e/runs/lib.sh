@@ -4,8 +4,8 @@
 # recording every byte it receives.
 set -euo pipefail
 
-VIMBLE=${1:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}
-PROBE=${2:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}
+VIMBLE=$(realpath "${1:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}")
+PROBE=$(realpath "${2:?usage: test.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE}")
 work=$(mktemp -d)
 export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$VIMBLE_HOME" "$XDG_CONFIG_HOME/vimble"
@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -f "$out" ] && echo "target received: $(od -An -c "$out" | tr -s ' ' | head -c 600)" >&2
+  [ -f "$out" ] && echo "target received: $(od -An -c "$out" | tr -s ' ' | tail -c 1500)" >&2
   exit 1
 }
 
@@ -102,6 +102,14 @@ expect_out() {
   same() { cmp -s "$want" "$out"; }
   eventually same || fail "${2:-target input}: expected $(od -An -c "$want" | tr -s ' ')"
 }
+# Waits until the target has received each argument followed by Enter (\r).
+expect_lines() {
+  local what=$1 want="$work/.want"
+  shift
+  printf '%s\r' "$@" > "$want"
+  same() { cmp -s "$want" "$out"; }
+  eventually same || fail "$what: expected $(od -An -c "$want" | tr -s ' ')"
+}
 # The bytes stay as they are for a while (nothing more arrives).
 expect_quiet() {
   local before
@@ -164,9 +172,30 @@ click_cell() {
   if [ "$row" -eq 0 ]; then y=$ROW0_Y; else y=$ROW1_Y; fi
   xdotool mousemove --sync $((WX + col * CELL_W + CELL_W / 2)) $((WY + y)) click 1
 }
-click_slot() { click_cell $((($1 - 1) * 2)); }
-click_program() { click_cell 1; }
+# Like a user, a slot or the program button is clicked once the run before has ended.
+click_slot() { wait_idle; click_cell $((($1 - 1) * 2)); }
+click_program() { wait_idle; click_cell 1; }
 click_stop() { click_cell $((COLUMNS * 2 - 1)); }
+
+# True while a run is in progress: the STOP button is enabled, its caption red.
+stop_enabled() {
+  local dy x0=$(((COLUMNS - 1) * CELL_W)) x1=$((COLUMNS * CELL_W))
+  for dy in -3 0 3; do
+    "$PROBE" row "$panel" $((ROW1_Y + dy)) | awk -v x0=$x0 -v x1=$x1 '
+      function h(t) { return (index("0123456789abcdef", substr(t, 1, 1)) - 1) * 16 + index("0123456789abcdef", substr(t, 2, 1)) - 1 }
+      $1 >= x0 && $2 < x1 {
+        r = h(substr($3, 1, 2)); g = h(substr($3, 3, 2)); b = h(substr($3, 5, 2))
+        if (r >= 192 && g <= 96 && b <= 96) found = 1
+      }
+      END { exit !found }' && return 0
+  done
+  return 1
+}
+# Waits until the run in progress has ended.
+wait_idle() {
+  idle() { ! stop_enabled; }
+  eventually idle || fail "the run did not end (STOP stays enabled)"
+}
 
 # Clicks the program button and waits for the target's raw mode.
 launch_target() {

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# "tExTSET" asks for a slot's text in an input box; answered through the X
+# server (typed, then Return) it changes what a later "tExT" of that slot
+# sends, Escape (Cancel) keeps the text, and the box's title names the slot.
+source "$(dirname "$0")/lib.sh"
+
+write_settings
+write_keys '1,SAY,,tExT,2' '1,SET,,tExTSET,2' '1,ENTER,,{ENTER}'
+make_target
+{
+  slot '' '(0)SAY,(2)ENTER' 'say' 0 0
+  slot '' '(1)SET,(0)SAY,(2)ENTER' 'set' 0 0
+  slot 'old text' '' 'third' 0 0
+  slot '' '' '' 0 0
+  slot '' '' '' 0 0
+} | write_command_file run "$target"
+
+start_vimble
+launch_target
+click_slot 1
+expect_lines "text before the change" 'old text'
+
+# The box's edit line holds the old text, selected: typing replaces it.
+click_slot 2
+box=$(wait_other_window '^テキスト3 の設定$')
+[ -n "$box" ] || fail "no input box titled 'テキスト3 の設定'"
+xdotool windowactivate --sync "$box"
+xdotool type --delay 30 'new: {x}+1'
+xdotool key Return
+# The slot text is a key text: "{x}" types x and "+1" Shift+1.
+expect_lines "text right after the change" 'old text' 'new: x!'
+click_slot 1
+expect_lines "text in a later run" 'old text' 'new: x!' 'new: x!'
+
+# Cancelled, the text stays.
+click_slot 2
+box=$(wait_other_window '^テキスト3 の設定$')
+[ -n "$box" ] || fail "no input box the second time"
+xdotool windowactivate --sync "$box" key Escape
+expect_lines "text after a cancelled box" 'old text' 'new: x!' 'new: x!' 'new: x!'
+
+close_vimble
+echo "PASS"
