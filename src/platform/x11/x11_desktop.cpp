@@ -74,7 +74,6 @@ struct SpareSlot {
   bool usedSinceSync = false;
   Clock::time_point deliveredAt{};  // when the server had handled its last use
   int pinned = 0;                   // held down by keybd_event
-  unsigned lastRound = 0;           // binding round in which it was last typed
 };
 
 std::set<qint64> descendants_of(qint64 pid) {
@@ -232,9 +231,7 @@ class X11Desktop final : public Desktop {
   KeyCode fenceCode_ = 0;
   bool fenceFlip_ = false;
   bool fenceSeen_ = false;
-  int clientLagMs_ = 0;
-  unsigned round_ = 1;
-  std::set<XID> answering_;  // clients that have answered a fence  // how long the focused client took to answer the last fence
+  int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
   Window focusWindow_ = 0;
   std::set<Window> warmWindows_;  // windows that have handled remapped keys before
 
@@ -515,11 +512,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   // What the coming taps need, in order of first use, up to one slot each.
   std::vector<KeySym> wanted;
   std::set<KeySym> needed;
-  // Half the slots per round: a keycode is rebound only when the round after
-  // its last use has gone by too, so a client must fall two rounds behind
-  // before it could read a new binding for an old key.
-  const size_t cap = std::max<size_t>(1, spares_.size() / 2);
-  for (size_t i = from; i < taps.size() && needed.size() < cap; ++i) {
+  for (size_t i = from; i < taps.size() && needed.size() < spares_.size(); ++i) {
     const KeySym ks = taps[i].keysym;
     if (keys_.count(ks) || needed.count(ks)) continue;
     needed.insert(ks);
@@ -528,13 +521,8 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   // Slots whose binding nothing coming needs, least recently delivered first.
   if (wanted.empty()) return 0;
   std::vector<SpareSlot*> takers;
-  for (const bool lastRoundToo : {false, true}) {
-    for (SpareSlot& s : spares_)
-      if (!s.pinned && !(s.bound && needed.count(s.bound)) && !(firstLevelOnly && s.level) &&
-          (lastRoundToo || s.lastRound != round_))
-        takers.push_back(&s);
-    if (!takers.empty()) break;
-  }
+  for (SpareSlot& s : spares_)
+    if (!s.pinned && !(s.bound && needed.count(s.bound)) && !(firstLevelOnly && s.level)) takers.push_back(&s);
   std::stable_sort(takers.begin(), takers.end(), [](const SpareSlot* a, const SpareSlot* b) {
     if ((a->bound == 0) != (b->bound == 0)) return a->bound == 0;
     if (a->usedSinceSync != b->usedSinceSync) return !a->usedSinceSync;
@@ -566,7 +554,6 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
     takers[i]->usedSinceSync = false;
   }
   write_bindings(takers);
-  ++round_;
   return static_cast<int>(n);
 }
 
@@ -673,13 +660,10 @@ bool X11Desktop::fence_and_wait() {
   input_barrier();
   QElapsedTimer t;
   t.start();
-  // A client known to answer is waited for much longer: a stalled client
-  // reads the old keys and the next change together, and then it is too late.
-  const int timeout = answering_.count(watchedClient_) ? opt_.fenceStallMs : opt_.fenceTimeoutMs;
   while (fetches_ == before) {
-    const qint64 left = timeout - t.elapsed();
+    const qint64 left = opt_.fenceTimeoutMs - t.elapsed();
     if (left <= 0) {
-      clientLagMs_ = timeout;
+      clientLagMs_ = opt_.fenceTimeoutMs;
       return false;
     }
     pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
@@ -687,7 +671,6 @@ bool X11Desktop::fence_and_wait() {
     XRecordProcessReplies(recDpy_);
   }
   clientLagMs_ = static_cast<int>(t.elapsed());
-  answering_.insert(watchedClient_);
   return true;
 }
 
@@ -710,7 +693,6 @@ void X11Desktop::type_taps(const std::vector<Tap>& taps) {
     set_mods((s->level ? ShiftMask : 0) | (t.syntaxMods & ~ShiftMask));
     tap_key(s->code);
     s->usedSinceSync = true;
-    s->lastRound = round_;
   }
   set_mods(0);
 }
@@ -840,7 +822,6 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   }
   if (s) {
     s->usedSinceSync = true;
-    s->lastRound = round_;
     restoreTimer_.start(opt_.restoreIdleMs);
   }
   XFlush(dpy_);
