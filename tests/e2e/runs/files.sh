@@ -41,7 +41,7 @@ lx=300
 list=$(find_run "$fw" $lx ffffff $((MENU_H + 30)) || true)
 [ -n "$list" ] || fail "no file list found in the window"
 top=${list%% *}
-xdotool mousemove --sync $((WX + lx)) $((WY + top + 4)) click 1
+click_at $((WX + lx)) $((WY + top + 4))
 # The highlight of the first row gives the row height.
 row_h=""
 for _ in $(seq 1 50); do
@@ -51,7 +51,8 @@ for _ in $(seq 1 50); do
 done
 [ -n "$row_h" ] && [ "$row_h" -ge 8 ] || fail "the first file was not highlighted"
 for row in 2 3; do
-  xdotool keydown ctrl mousemove --sync $((WX + lx)) $((WY + top + row * row_h + row_h / 2)) click 1 keyup ctrl
+  point_at $((WX + lx)) $((WY + top + row * row_h + row_h / 2))
+  xdotool keydown ctrl click 1 keyup ctrl
 done
 sleep 0.3
 

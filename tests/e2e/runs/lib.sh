@@ -165,12 +165,19 @@ locate_grid() {
   MENU_H=$((2 * BAR_Y - WH))
 }
 
+# Moves the pointer to X Y (xdotool's --sync would wait for a move that never
+# comes when the pointer is already there).
+point_at() {
+  [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
+}
+click_at() { point_at "$1" "$2"; xdotool click 1; }
+
 # Clicks panel button CELL (column-major: 0 = top left, 1 = program button...).
 click_cell() {
   local col=$(($1 / 2)) row=$(($1 % 2)) y
   win_geom "$panel"
   if [ "$row" -eq 0 ]; then y=$ROW0_Y; else y=$ROW1_Y; fi
-  xdotool mousemove --sync $((WX + col * CELL_W + CELL_W / 2)) $((WY + y)) click 1
+  click_at $((WX + col * CELL_W + CELL_W / 2)) $((WY + y))
 }
 # Like a user, a slot or the program button is clicked once the run before has ended.
 click_slot() { wait_idle; click_cell $((($1 - 1) * 2)); }
