@@ -472,37 +472,42 @@ void X11Desktop::input_barrier() {
   }
 }
 
-// One request per run of adjacent spare keycodes, so each client sees one
-// mapping change per run rather than one per character.
+// All changed keycodes go in one XKB request, so each client sees one mapping
+// change per round instead of one per scattered spare keycode (a client such
+// as xterm refetches the whole map for every change). The keys in between
+// are sent back exactly as the server has them.
 void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
-  std::set<KeyCode> codes;
-  for (SpareSlot* s : changed) codes.insert(s->code);
+  if (changed.empty()) return;
   std::map<KeyCode, std::array<KeySym, 2>> now;
   for (const SpareSlot& s : spares_) now[s.code][s.level] = s.bound;
-  auto it = codes.begin();
-  while (it != codes.end()) {
-    const KeyCode first = *it;
-    KeyCode last = first;
-    auto next = std::next(it);
-    // Extend while the following changed keycode is reachable through spare ones.
-    while (next != codes.end()) {
-      bool contiguous = true;
-      for (int kc = last + 1; kc <= *next; ++kc)
-        if (!now.count(static_cast<KeyCode>(kc))) contiguous = false;
-      if (!contiguous) break;
-      last = *next;
-      ++next;
-    }
-    std::vector<KeySym> syms;
-    for (int kc = first; kc <= last; ++kc) {
-      const auto& two = now[static_cast<KeyCode>(kc)];
-      const auto written = level_syms(two[0], two[1]);
-      syms.push_back(written[0]);
-      syms.push_back(written[1]);
-    }
-    XChangeKeyboardMapping(dpy_, first, 2, syms.data(), static_cast<int>(syms.size() / 2));
-    it = next;
+  KeyCode first = 255, last = 0;
+  for (SpareSlot* s : changed) {
+    first = std::min(first, s->code);
+    last = std::max(last, s->code);
   }
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return;
+  std::set<KeyCode> done;
+  for (SpareSlot* s : changed) {
+    if (!done.insert(s->code).second) continue;
+    const auto syms = level_syms(now[s->code][0], now[s->code][1]);
+    if (!syms[0] && !syms[1]) {
+      XkbChangeTypesOfKey(xkb, s->code, 0, XkbGroup1Mask, nullptr, nullptr);
+      continue;
+    }
+    int type = XkbTwoLevelIndex;
+    XkbChangeTypesOfKey(xkb, s->code, 1, XkbGroup1Mask, &type, nullptr);
+    KeySym* p = XkbResizeKeySyms(xkb, s->code, 2);
+    if (!p) continue;
+    p[0] = syms[0];
+    p[1] = syms[1];
+  }
+  XkbMapChangesRec changes{};
+  changes.changed = XkbKeySymsMask;
+  changes.first_key_sym = first;
+  changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+  XkbChangeMap(dpy_, xkb, &changes);
+  XkbFreeKeyboard(xkb, 0, True);
 }
 
 // Binds the characters that the taps from `from` on need, as many distinct
