@@ -14,13 +14,12 @@ struct X11DesktopOptions {
   // after (1) the server has delivered every key that used it, (2) the
   // focused client has been seen fetching the mapping after a later change
   // (or fenceTimeoutMs has passed), and (3) remapHoldMs has passed since the
-  // delivery, which covers clients that fetch the mapping lazily.
+  // delivery (longer when the client answered the fence slowly), which
+  // covers clients that fetch the mapping lazily.
   int remapHoldMs = 150;
   // The same for the first characters typed into a window.
   int firstRemapHoldMs = 400;
   int fenceTimeoutMs = 200;
-  // The same for a client that has answered fences before.
-  int fenceStallMs = 3000;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
 };
