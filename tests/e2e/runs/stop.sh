@@ -2,7 +2,7 @@
 # STOP clicked through the X server during a long timed wait ends the run at
 # once: what came after the wait is never sent, not even when a later click
 # (which clears the stop) runs a timed wait of its own, and a run started
-# after the stop goes through in full.
+# after the stop goes through in full. A slot clicked during a wait runs nested.
 source "$(dirname "$0")/lib.sh"
 
 write_settings
@@ -39,6 +39,15 @@ click_slot 1
 expect_out 'wxwww' "stopped slot clicked again"
 click_stop
 expect_quiet 1 "the second stop let the run go on"
+
+# A click during a timed wait runs at once, nested, and the interrupted run
+# goes on after it.
+: > "$out"
+click_slot 2
+sleep 0.3
+click_cell $(((3 - 1) * 2))   # slot 3, while slot 2 waits
+expect_out 'ww' "nested run during a wait"
+expect_out 'wwx' "the interrupted run after the nested one"
 
 close_vimble
 echo "PASS"

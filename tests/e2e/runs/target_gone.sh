@@ -30,6 +30,8 @@ click_slot 1
 box=$(wait_other_window '^Vimble$')
 [ -n "$box" ] || fail "no message box after clicking with the target gone"
 [ "$(xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -c DIALOG)" = 1 ] || fail "the second Vimble window is no dialog"
+[ "$(( $(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p') ))" = "$panel" ] ||
+  fail "the message box does not belong to the panel"
 xdotool windowactivate --sync "$box" key Return
 no_box() { ! other_window '^Vimble$' >/dev/null; }
 eventually no_box || fail "Return did not close the message box"
