@@ -61,12 +61,15 @@ struct KeyPos {
 // What a spare keycode holds on the server for its two slots. A lone symbol is
 // written on both levels: alone, a letter such as "É" would get a derived
 // lower case on level 1.
-std::array<KeySym, 2> level_syms(KeySym level1, KeySym level2) {
-  if (level1 && !level2) return {level1, level1};
-  return {level1, level2};
+std::array<KeySym, 4> level_syms(const std::array<KeySym, 4>& bound) {
+  std::array<KeySym, 4> out = bound;
+  for (KeySym& k : out)
+    if (!k) k = bound[0];
+  return out;
 }
 
-// Each spare keycode gives two slots: level 1, and level 2 typed with Shift.
+// Each spare keycode gives two slots (level 1, and level 2 with Shift), or four
+// when the keymap has the usual four-level type (levels 3 and 4 with AltGr).
 struct SpareSlot {
   KeyCode code = 0;
   int level = 0;
@@ -220,6 +223,9 @@ class X11Desktop final : public Desktop {
   unsigned numLockMask_ = 0;
   std::vector<unsigned char> modmap_;  // real modifiers of each keycode
   std::vector<SpareSlot> spares_;
+  int slotLevels_ = 2;
+  int slotType_ = XkbTwoLevelIndex;
+  std::array<unsigned, 4> slotLevelMods_{0, ShiftMask, 0, 0};
 
   // Seeing the focused client fetch the keyboard mapping after a change tells
   // that it has read every key sent before that change (RECORD extension).
@@ -291,7 +297,34 @@ void X11Desktop::load_keyboard() {
   }
 
   // Keep bindings that are still ours; everything else empty is spare.
-  std::map<KeyCode, std::array<SpareSlot, 2>> old;
+  // The type that spare keycodes get: four levels when AltGr can be pressed.
+  slotLevels_ = 2;
+  slotType_ = XkbTwoLevelIndex;
+  slotLevelMods_ = {0, ShiftMask, 0, 0};
+  for (int t = 0; t < xkb->map->num_types; ++t) {
+    const XkbKeyTypeRec& type = xkb->map->types[t];
+    const unsigned mask = type.mods.mask;
+    if (type.num_levels != 4 || std::popcount(mask) != 2 || !(mask & ShiftMask)) continue;
+    const unsigned third = mask & ~ShiftMask;
+    if (third & (LockMask | numLockMask_)) continue;
+    if (!modKey_[std::countr_zero(third)]) continue;
+    bool standard = true;
+    for (int level = 1; level < 4; ++level) {
+      const unsigned want = level == 1 ? ShiftMask : level == 2 ? third : mask;
+      bool found = false;
+      for (int i = 0; i < type.map_count; ++i)
+        if (type.map[i].active && type.map[i].level == level && type.map[i].mods.mask == want) found = true;
+      standard &= found;
+    }
+    if (standard) {
+      slotLevels_ = 4;
+      slotType_ = t;
+      slotLevelMods_ = {0, ShiftMask, third, mask};
+      break;
+    }
+  }
+
+  std::map<KeyCode, std::array<SpareSlot, 4>> old;
   for (const SpareSlot& s : spares_) old[s.code][s.level] = s;
   spares_.clear();
   for (int kc = minKc; kc <= maxKc; ++kc) {
@@ -309,19 +342,27 @@ void X11Desktop::load_keyboard() {
     }
     auto it = old.find(static_cast<KeyCode>(kc));
     // Still holding what we bound: stays ours, bindings and all.
-    if (it != old.end() && (it->second[0].bound || it->second[1].bound) &&
-        sym(0) == level_syms(it->second[0].bound, it->second[1].bound)[0] &&
-        sym(1) == level_syms(it->second[0].bound, it->second[1].bound)[1]) {
-      spares_.push_back(it->second[0]);
-      spares_.push_back(it->second[1]);
-      continue;
+    if (it != old.end()) {
+      std::array<KeySym, 4> bound{};
+      bool any = false;
+      for (int l = 0; l < 4; ++l) {
+        bound[l] = it->second[l].bound;
+        any |= bound[l] != 0;
+      }
+      const auto written = level_syms(bound);
+      bool same = any;
+      for (int l = 0; l < slotLevels_; ++l) same &= sym(l) == written[l];
+      if (same) {
+        for (int l = 0; l < slotLevels_; ++l) spares_.push_back(it->second[l]);
+        continue;
+      }
     }
     bool empty = true;  // no symbol at all (restored spares keep an empty group)
     for (int g = 0; g < groups && empty; ++g)
       for (int l = 0; l < XkbKeyGroupWidth(xkb, kc, g); ++l)
         if (XkbKeySymEntry(xkb, kc, l, g) != NoSymbol) empty = false;
     if (empty && modmap_[kc] == 0) {
-      for (int level = 0; level < 2; ++level) {
+      for (int level = 0; level < slotLevels_; ++level) {
         SpareSlot s;
         s.code = static_cast<KeyCode>(kc);
         s.level = level;
@@ -478,7 +519,7 @@ void X11Desktop::input_barrier() {
 // are sent back exactly as the server has them.
 void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
   if (changed.empty()) return;
-  std::map<KeyCode, std::array<KeySym, 2>> now;
+  std::map<KeyCode, std::array<KeySym, 4>> now;
   for (const SpareSlot& s : spares_) now[s.code][s.level] = s.bound;
   KeyCode first = 255, last = 0;
   for (SpareSlot* s : changed) {
@@ -490,17 +531,17 @@ void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
   std::set<KeyCode> done;
   for (SpareSlot* s : changed) {
     if (!done.insert(s->code).second) continue;
-    const auto syms = level_syms(now[s->code][0], now[s->code][1]);
-    if (!syms[0] && !syms[1]) {
+    const auto& bound = now[s->code];
+    if (std::all_of(bound.begin(), bound.end(), [](KeySym k) { return k == 0; })) {
       XkbChangeTypesOfKey(xkb, s->code, 0, XkbGroup1Mask, nullptr, nullptr);
       continue;
     }
-    int type = XkbTwoLevelIndex;
+    const auto syms = level_syms(bound);
+    int type = slotType_;
     XkbChangeTypesOfKey(xkb, s->code, 1, XkbGroup1Mask, &type, nullptr);
-    KeySym* p = XkbResizeKeySyms(xkb, s->code, 2);
+    KeySym* p = XkbResizeKeySyms(xkb, s->code, slotLevels_);
     if (!p) continue;
-    p[0] = syms[0];
-    p[1] = syms[1];
+    for (int l = 0; l < slotLevels_; ++l) p[l] = syms[l];
   }
   XkbMapChangesRec changes{};
   changes.changed = XkbKeySymsMask;
@@ -695,7 +736,7 @@ void X11Desktop::type_taps(const std::vector<Tap>& taps) {
       continue;
     }
     // Shift selects the slot's level here; Ctrl and Alt still apply.
-    set_mods((s->level ? ShiftMask : 0) | (t.syntaxMods & ~ShiftMask));
+    set_mods(slotLevelMods_[s->level] | (t.syntaxMods & ~ShiftMask));
     tap_key(s->code);
     s->usedSinceSync = true;
   }
