@@ -5,7 +5,7 @@
 # sends their full paths one per pass into the xterm, byte for byte, also where
 # a name holds characters of the key-string syntax or Japanese. "すべて選択(&A)"
 # then restarts the choice with every file, "fIleSeLeCtPrEv" walks back, and
-# with the window closed nothing is sent.
+# with the window closed nothing is sent; closing the panel closes the window.
 source "$(dirname "$0")/lib.sh"
 
 pick="$work/pick"
@@ -81,5 +81,10 @@ click_slot 2
 expect_out '\r' "only the Enter step with the window closed"
 expect_quiet 0.5 "a file sent with the window closed"
 
+# Closing the panel also closes an open file choice window.
+click_slot 1
+fw=$(timeout 20 xdotool search --sync --onlyvisible --name '^ファイル選択$' 2>/dev/null | head -1 || true)
+[ -n "$fw" ] || fail "no file choice window the second time"
 close_vimble
+eventually closed || fail "the file choice window outlived the panel"
 echo "PASS"

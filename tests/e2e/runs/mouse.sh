@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Mouse texts clicked through the panel: a slot's recorded text run by "tExT"
 # and key texts of key.txt beginning with "Mouse" (in any case) press the
-# buttons of an xev window at the expected pixels: left, double left, right;
+# buttons of an xev window at the expected pixels: left, double left, right,
+# middle;
 # an unknown button letter only moves the pointer. Nothing reaches the target.
 source "$(dirname "$0")/lib.sh"
 
@@ -18,11 +19,12 @@ x1=$((WX + 200)) y1=$((WY + 100))
 x2=$((WX + 100)) y2=$((WY + 180))
 x3=$((WX + 250)) y3=$((WY + 210))
 x4=$((WX + 150)) y4=$((WY + 230))
+x5=$((WX + 290)) y5=$((WY + 60))
 
 write_settings
 write_keys \
   '1,MT,,tExT,0' \
-  "1,MK,,mouse:R:$(absx $x3):$(absy $y3)" \
+  "1,MK,,mouse:R:$(absx $x3):$(absy $y3):M:$(absx $x5):$(absy $y5)" \
   "1,MX,,MOUSE:X:$(absx $x4):$(absy $y4)"
 make_target
 {
@@ -59,12 +61,13 @@ click_slot 2
 expect_presses "1 $x1 $y1
 1 $x2 $y2
 1 $x2 $y2
-3 $x3 $y3"
+3 $x3 $y3
+2 $x5 $y5"
 at_x4() { [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$x4 y:$y4" ]; }
 eventually at_x4 || fail "the pointer is not where the unknown button moved it: $(xdotool getmouselocation)"
 sleep 0.5
-[ "$(presses | wc -l)" = 4 ] || fail "an unknown button letter clicked"
-[ "$(grep -c '^ButtonRelease' "$xev_log")" = 4 ] || fail "presses and releases do not pair up"
+[ "$(presses | wc -l)" = 5 ] || fail "an unknown button letter clicked"
+[ "$(grep -c '^ButtonRelease' "$xev_log")" = 5 ] || fail "presses and releases do not pair up"
 [ ! -s "$out" ] || fail "mouse texts typed into the target"
 
 close_vimble
