@@ -147,22 +147,25 @@ find_run() {
 # program button marks the top of the bottom row; the menu bar above the
 # buttons is what is left of the window.
 locate_grid() {
-  [ -n "${DEBUG_GRID:-}" ] && { win_geom "$panel"; echo "geom $WX $WY $WW $WH" >&2; "$PROBE" column "$panel" 45 >&2; }
-  local bar=""
-  for _ in $(seq 1 50); do
+  local bar="" seen="" now
+  # Two equal readings in a row: the window has its final size and layout.
+  for _ in $(seq 1 100); do
     win_geom "$panel"
     bar=$(find_run "$panel" $((WW / (2 * COLUMNS))) 0000ff 1 || true)
-    [ -n "$bar" ] && break
+    now="$WW $WH $bar"
+    [ -n "$bar" ] && [ "$now" = "$seen" ] && break
+    seen=$now
     sleep 0.1
   done
   [ -n "$bar" ] || fail "no marker bar drawn on the panel"
   BAR_Y=${bar%% *}
   CELL_W=$((WW / COLUMNS))
-  # The bottom row starts at the bar; the top row fills the space above it.
-  ROW0_Y=$(((BAR_Y - 20) / 2 + 10))
-  ROW1_Y=$(((BAR_Y + WH) / 2 + 2))
-  # The menu bar (above the top row) is the same in every window of the program.
+  # The two rows share the client area below the menu bar, and the bar tops
+  # the bottom row: the bar sits halfway between the menu bar and the bottom.
   MENU_H=$((2 * BAR_Y - WH))
+  [ "$MENU_H" -ge 0 ] || fail "the marker bar is not where the bottom row begins"
+  ROW0_Y=$(((MENU_H + BAR_Y) / 2))
+  ROW1_Y=$(((BAR_Y + WH) / 2 + 1))   # the program and STOP buttons stand 2 px lower
 }
 
 # Moves the pointer to X Y (xdotool's --sync would wait for a move that never
