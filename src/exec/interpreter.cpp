@@ -368,6 +368,13 @@ int16_t Interpreter::Send_key(const QString& key, int16_t /*wait*/) {
 }
 
 int16_t Interpreter::send_key_text(const QString& key) {
+  // A target that ended after it was brought to the front must not receive
+  // keys blind: they would go to whatever window has the focus now.
+  if (state_.targetActivated != 0 && !desktop_.task_alive(state_.targetTaskId)) {
+    state_.targetActivated = 0;
+    state_.targetTaskId = 0;
+    return 1;
+  }
   if (state_.targetActivated == 0) {
     if (state_.targetTaskId == 0 || !desktop_.activate_task(state_.targetTaskId)) {
       state_.targetTaskId = 0;

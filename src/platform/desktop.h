@@ -40,6 +40,10 @@ class Desktop {
   // keyboard focus. False when the task is gone or never shows a window.
   virtual bool activate_task(qint64 taskId) = 0;
 
+  // Whether the task (process id) is still running. Checked before each key
+  // text of a run, so that keys never go blind into another program.
+  virtual bool task_alive(qint64 taskId) = 0;
+
   // Brings the top-level window with this exact title to the front.
   virtual bool activate_title(const QString& title) = 0;
 

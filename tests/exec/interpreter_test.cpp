@@ -284,6 +284,25 @@ TEST_F(ExecTest, ClickFindsTheTargetGone) {
   EXPECT_EQ(dialogs.messages(), QStringList{"プログラムが起動されていません"});
 }
 
+TEST_F(ExecTest, TargetEndingDuringASlotStopsItsKeys) {
+  withTarget();
+  const int a = addKey({"a"});
+  const int b = addKey({"b"});
+  const int wait = addKey({"{TIMER 1}"});
+  bindButton(0, {"pRoFiLe", "0"});
+  setSlot(0, {a, b, wait});
+  int events = 0;
+  desktop.onEvents = [&] {
+    if (++events == 1) desktop.liveTasks.clear();  // the user closes the target after "a"
+  };
+  interp->click(0);
+  // "b" would have gone to whatever window has the focus now; the wait still runs.
+  EXPECT_EQ(sent(), (QStringList{"keys:a"}));
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_EQ(state.targetActivated, 0);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
 TEST_F(ExecTest, ClickEnablesAndDisablesButtons) {
   withTarget();
   bindButton(0, {"a"});

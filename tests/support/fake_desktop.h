@@ -29,6 +29,7 @@ class FakeDesktop : public Desktop {
 
   bool send_keys(const QString& text, bool wait) override;
   bool activate_task(qint64 taskId) override;
+  bool task_alive(qint64 taskId) override { return liveTasks.count(taskId) > 0; }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int style) override;
   void keybd_event(int vk, int scan, int flags) override;

@@ -160,6 +160,7 @@ class X11Desktop final : public Desktop {
 
   bool send_keys(const QString& text, bool wait) override;
   bool activate_task(qint64 taskId) override;
+  bool task_alive(qint64 taskId) override { return process_alive(taskId); }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int /*style*/) override { return launch_detached(path); }
   void keybd_event(int vk, int scan, int flags) override;
