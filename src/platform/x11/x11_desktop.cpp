@@ -203,6 +203,8 @@ class X11Desktop final : public Desktop {
   void input_barrier();
   bool key_is_down(KeyCode kc);
   XID client_base(XID resource);
+  template <typename Each>
+  void query_client_ids(XID resource, unsigned mask, Each each);
 
   // Windows --------------------------------------------------------------
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
@@ -660,21 +662,29 @@ void X11Desktop::start_watching() {
   }
 }
 
-// The resource-id base of the client that owns a resource (0 unknown).
-XID X11Desktop::client_base(XID resource) {
-  XResClientIdSpec spec;
-  spec.client = resource;
-  spec.mask = XRES_CLIENT_ID_XID_MASK;
+// Asks the X-Resource extension about the client that owns a resource.
+template <typename Each>
+void X11Desktop::query_client_ids(XID resource, unsigned mask, Each each) {
+  XResClientIdSpec wanted;
+  wanted.client = resource;
+  wanted.mask = mask;
   long count = 0;
   XResClientIdValue* values = nullptr;
+  if (XResQueryClientIds(dpy_, 1, &wanted, &count, &values) != Success) return;
+  for (long i = 0; i < count; ++i) each(values[i]);
+  XResClientIdsDestroy(count, values);
+}
+
+// The resource-id base of the client that owns a resource (0 unknown).
+XID X11Desktop::client_base(XID resource) {
   XID base = 0;
-  if (XResQueryClientIds(dpy_, 1, &spec, &count, &values) == Success) {
-    for (long i = 0; i < count; ++i)
-      if (values[i].spec.mask & XRES_CLIENT_ID_XID_MASK) base = values[i].spec.client;
-    XResClientIdsDestroy(count, values);
-  }
+  query_client_ids(resource, XRES_CLIENT_ID_XID_MASK, [&](XResClientIdValue& v) {
+    const auto& [id, length, value] = v;
+    if (id.mask & XRES_CLIENT_ID_XID_MASK) base = id.client;
+  });
   return base;
 }
+
 
 // The client of the focused window is the one whose fetches count.
 void X11Desktop::watch_focus_client() {
@@ -994,19 +1004,11 @@ qint64 X11Desktop::window_pid(Window w) {
   const auto pid = cardinal_property(w, atom("_NET_WM_PID"), XA_CARDINAL);
   if (!pid.empty()) return static_cast<qint64>(pid[0]);
   // Many X programs never set _NET_WM_PID: ask the server who owns the window.
-  XResClientIdSpec spec;
-  spec.client = w;
-  spec.mask = XRES_CLIENT_ID_PID_MASK;
-  long count = 0;
-  XResClientIdValue* values = nullptr;
   qint64 out = 0;
-  if (XResQueryClientIds(dpy_, 1, &spec, &count, &values) == Success) {
-    for (long i = 0; i < count; ++i) {
-      const pid_t p = XResGetClientPid(&values[i]);
-      if (p > 0) out = p;
-    }
-    XResClientIdsDestroy(count, values);
-  }
+  query_client_ids(w, XRES_CLIENT_ID_PID_MASK, [&](XResClientIdValue& v) {
+    const pid_t p = XResGetClientPid(&v);
+    if (p > 0) out = p;
+  });
   return out;
 }
 
