@@ -23,14 +23,13 @@ int run_vimble(int argc, char** argv) {
     std::fprintf(stderr, "vimble: no display to show the panel on (DISPLAY is not set)\n");
     return 1;
   }
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if ((platform.isEmpty() || platform.startsWith("xcb")) && !qEnvironmentVariableIsEmpty("DISPLAY")) {
-    // Qt's X11 plugin aborts on a display it cannot reach; say so plainly instead.
-    QString error;
-    if (!make_x11_desktop(&error)) {
-      std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
-      return 1;
-    }
+  // Opened before Qt: Qt's X11 plugin aborts on a display it cannot reach, so
+  // an unreachable display is reported plainly here instead.
+  QString error;
+  std::unique_ptr<Desktop> desktop = make_x11_desktop(&error);
+  if (!desktop) {
+    std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
+    return 1;
   }
   QApplication app(argc, argv);
   // The panel ends the program itself, after saving; the version window must not.
@@ -44,13 +43,6 @@ int run_vimble(int argc, char** argv) {
   // A second copy hands over to the first and ends, reading and writing nothing.
   SingleInstance instance(instance_key(state.programFolder));
   if (!instance.acquire()) return 0;
-
-  QString error;
-  std::unique_ptr<Desktop> desktop = make_x11_desktop(&error);
-  if (!desktop) {
-    std::fprintf(stderr, "vimble: cannot drive the X display: %s\n", qPrintable(error));
-    return 1;
-  }
 
   QtDialogs dialogs;
   QtRunTimers timers;
