@@ -241,8 +241,6 @@ class X11Desktop final : public Desktop {
   bool fenceFlip_ = false;
   bool fenceSeen_ = false;
   int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
-  Window focusWindow_ = 0;
-  std::set<Window> warmWindows_;  // windows that have handled remapped keys before
 
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
@@ -588,15 +586,13 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   if (needsSync) sync_spares();
   if (needsSync) fence_and_wait();
   Clock::time_point ready{};
-  // A client that answered the fence slowly is busy: give it more time.
-  const int holdMs = std::max(warmWindows_.count(focusWindow_) ? opt_.remapHoldMs : opt_.firstRemapHoldMs,
-                              std::min(1000, 3 * clientLagMs_));
-  // A client's first keys often find it busy setting up its input handling.
-  const auto hold = std::chrono::milliseconds(holdMs);
+  // A client that answered the fence slowly is busy: give it more time. A
+  // fresh window needs no longer hold: its first keys are handled and its
+  // fence answered as fast as later ones.
+  const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   for (SpareSlot* s : takers)
     if (s->bound) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
-  if (ready != Clock::time_point{}) warmWindows_.insert(focusWindow_);
 
   for (size_t i = 0; i < n; ++i) {
     takers[i]->bound = wanted[i];
@@ -692,7 +688,6 @@ void X11Desktop::watch_focus_client() {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(dpy_, &focus, &revert);
-  focusWindow_ = focus;
   if (!recDpy_) return;
   if (focus == None || focus == PointerRoot) return;
   watchedClient_ = client_base(focus);

@@ -17,8 +17,6 @@ struct X11DesktopOptions {
   // delivery (longer when the client answered the fence slowly), which
   // covers clients that fetch the mapping lazily.
   int remapHoldMs = 150;
-  // The same for the first characters typed into a window.
-  int firstRemapHoldMs = 400;
   int fenceTimeoutMs = 200;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
