@@ -2,11 +2,12 @@
 # The user closes the target program by hand: the next slot click shows
 # "プログラムが起動されていません" (a second window titled "Vimble"), sends
 # nothing, and enables the program button again, which starts a new target.
-# The same happens when the target ends during a run: the rest is not sent.
+# When the target ends during a run, the rest is not sent, not even to the
+# program that has the focus by then.
 source "$(dirname "$0")/lib.sh"
 
 write_settings
-write_keys '1,A,,a' '1,WAIT,,{TIMER 3}' '1,B,,b'
+write_keys '1,A,,a' '1,WAIT,,{TIMER 5}' '1,B,,b'
 make_target
 {
   slot '' '(0)A' 'a' 0 0
@@ -43,14 +44,30 @@ launch_target
 click_slot 1
 expect_out 'a' "second target"
 
-# The target ends in the middle of a run: the keys after the wait go nowhere
-# and no message is shown.
+# The target ends in the middle of a run and another program takes the focus
+# during the wait: the keys after the wait go nowhere (least of all into the
+# focused program) and no message is shown.
+other="$work/other"
+start_other() {
+  LC_ALL=C.UTF-8 xterm -u8 -T e2e-other -geometry 60x16+420+620 -xrm 'XTerm*allowSendEvents: false' \
+    -e sh -c 'stty raw -echo && : > "$1.ready" && exec cat >> "$1"' sh "$other" & pids+=($!)
+  eventually test -e "$other.ready" || fail "the second recorder did not start"
+  owin=$(timeout 20 xdotool search --sync --onlyvisible --name '^e2e-other$' 2>/dev/null | head -1 || true)
+  [ -n "$owin" ] || fail "no second recorder window"
+  xdotool windowactivate --sync "$owin"
+}
 click_slot 2
 expect_out 'aa' "before the wait"
 kill "$(xdotool getwindowpid "$term")"
 eventually gone || fail "the second target did not end"
-sleep 4
+start_other
+[ "$(xdotool getwindowfocus)" = "$owin" ] || fail "the second recorder does not have the focus"
+# Otherwise this would prove nothing: the keys after the wait are still to come.
+stop_enabled || fail "the wait ended before the second recorder had the focus"
+wait_idle
+sleep 0.5
 other_window '^Vimble$' >/dev/null && fail "a message box appeared for a target that ended during a run"
+[ ! -s "$other" ] || fail "keys after the wait reached the focused program: $(od -An -c "$other" | tr -s ' ')"
 [ "$(received)" = aa ] || fail "keys after the wait reached a target"
 
 close_vimble
