@@ -213,6 +213,8 @@ class X11Desktop final : public Desktop {
   bool wm_running();
   bool activate_window(Window w);
   std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
+  template <typename Use>
+  void read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use);
 
   Display* dpy_;
   Window root_;
@@ -950,19 +952,26 @@ void X11Desktop::release_all() {
 // ---------------------------------------------------------------------------
 // Windows
 
-std::vector<unsigned long> X11Desktop::cardinal_property(Window w, Atom prop, Atom type) {
-  std::vector<unsigned long> out;
+// Calls `use` with a window property's items when it has the type and format.
+template <typename Use>
+void X11Desktop::read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use) {
   Atom actual = 0;
   int format = 0;
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, w, prop, 0, 4096, False, type, &actual, &format, &n, &after, &data) ==
+  if (XGetWindowProperty(dpy_, w, prop, 0, maxItems, False, type, &actual, &format, &n, &after, &data) ==
           Success &&
-      data && format == 32) {
+      data && format == wantedFormat)
+    use(data, n);
+  if (data) XFree(data);
+}
+
+std::vector<unsigned long> X11Desktop::cardinal_property(Window w, Atom prop, Atom type) {
+  std::vector<unsigned long> out;
+  read_property(w, prop, type, 32, 4096, [&](unsigned char* data, unsigned long n) {
     const auto* v = reinterpret_cast<unsigned long*>(data);
     out.assign(v, v + n);
-  }
-  if (data) XFree(data);
+  });
   return out;
 }
 
@@ -1066,15 +1075,12 @@ bool X11Desktop::activate_title(const QString& title) {
   const Atom netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
   for (Window w : client_windows()) {
     QString name;
-    Atom actual = 0;
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy_, w, netName, 0, 1024, False, utf8, &actual, &format, &n, &after, &data) ==
-            Success &&
-        data && format == 8) {
+    bool found = false;
+    read_property(w, netName, utf8, 8, 1024, [&](unsigned char* data, unsigned long n) {
       name = QString::fromUtf8(reinterpret_cast<char*>(data), static_cast<qsizetype>(n));
-    } else {
+      found = true;
+    });
+    if (!found) {
       XTextProperty tp{};
       if (XGetWMName(dpy_, w, &tp) && tp.value) {
         char** list = nullptr;
@@ -1085,7 +1091,6 @@ bool X11Desktop::activate_title(const QString& title) {
         XFree(tp.value);
       }
     }
-    if (data) XFree(data);
     if (name == title) return activate_window(w);
   }
   return false;
