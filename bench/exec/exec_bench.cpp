@@ -3,6 +3,7 @@
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "fake_desktop.h"
+#include "fake_panel.h"
 #include "scripted_dialogs.h"
 
 #include <QCoreApplication>
@@ -16,27 +17,6 @@
 using namespace vimble;
 
 namespace {
-
-class BenchPanel : public PanelPort {
- public:
-  int buttonCount() const override { return 22; }
-  int programButton() const override { return 10; }
-  int stopButton() const override { return 21; }
-  QString buttonTag(int n) const override { return QString::number(n); }
-  QString buttonCaption(int) const override { return {}; }
-  void setButtonEnabled(int, bool) override {}
-  void focusPanel() override {}
-  void openCommandSettings() override {}
-};
-
-class NoFiles : public FileChoicePort {
- public:
-  void ensureLoaded() override {}
-  void showCentred() override {}
-  int fileCount() const override { return 0; }
-  bool isSelected(int) const override { return false; }
-  QString fileName(int) const override { return {}; }
-};
 
 double cpuSeconds() {
   rusage u{};
@@ -55,9 +35,10 @@ int main(int argc, char** argv) {
   Interpreter::fill_special_keys(state);
   test::FakeDesktop desktop;
   test::ScriptedDialogs dialogs;
-  BenchPanel panel;
+  test::FakePanel panel;
+  for (int n = 0; n < panel.count; ++n) panel.tags[n] = QString::number(n);
   QtRunTimers timers;
-  NoFiles files;
+  test::FakeFiles files;
   Interpreter interp(state, desktop, dialogs, panel, timers, files);
   desktop.liveTasks.insert(42);
   state.targetTaskId = 42;

@@ -6,6 +6,7 @@
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "platform/x11/x11_desktop.h"
+#include "fake_panel.h"
 #include "scripted_dialogs.h"
 
 #include <QCoreApplication>
@@ -28,27 +29,6 @@ void check(bool ok, const QString& what) {
   std::printf("%s: %s\n", ok ? "ok  " : "FAIL", qPrintable(what));
   if (!ok) ++g_failures;
 }
-
-class Panel : public PanelPort {
- public:
-  int buttonCount() const override { return 22; }
-  int programButton() const override { return 10; }
-  int stopButton() const override { return 21; }
-  QString buttonTag(int n) const override { return n == 10 ? QStringLiteral("0") : QStringLiteral("1"); }
-  QString buttonCaption(int) const override { return QStringLiteral("xterm"); }
-  void setButtonEnabled(int, bool) override {}
-  void focusPanel() override {}
-  void openCommandSettings() override {}
-};
-
-class NoFiles : public FileChoicePort {
- public:
-  void ensureLoaded() override {}
-  void showCentred() override {}
-  int fileCount() const override { return 0; }
-  bool isSelected(int) const override { return false; }
-  QString fileName(int) const override { return {}; }
-};
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -95,9 +75,12 @@ int main(int argc, char** argv) {
   state.commandSlots.assign(20, CommandSlot{});
   Interpreter::fill_special_keys(state);
   test::ScriptedDialogs dialogs;
-  Panel panel;
+  // Button 10 starts the program (key 0); every other button runs slot 0 (key 1).
+  test::FakePanel panel;
+  for (int n = 0; n < panel.count; ++n) panel.tags[n] = n == panel.program ? QStringLiteral("0") : QStringLiteral("1");
+  panel.programCaption = QStringLiteral("xterm");
   QtRunTimers timers;
-  NoFiles files;
+  test::FakeFiles files;
   Interpreter interp(state, *desktop, dialogs, panel, timers, files);
 
   // Key table: 0 program button, 1 slot button, then the steps of slot 0.
