@@ -18,7 +18,7 @@ using namespace vimble;
 
 namespace {
 
-double cpuSeconds() {
+double cpu_seconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
 
   // 1. CPU used while a long timed wait blocks.
   {
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = cpu_seconds();
     const qint64 t0 = clock.nsecsElapsed();
-    interp.Send_key(QStringLiteral("{TIMER %1}").arg(longWait));
+    interp.perform_key_text(QStringLiteral("{TIMER %1}").arg(longWait));
     const double wall = double(clock.nsecsElapsed() - t0) / 1e9;
-    const double cpu = cpuSeconds() - cpu0;
+    const double cpu = cpu_seconds() - cpu0;
     std::printf("timed wait {TIMER %d}: wall %.3f s (error %+.1f ms), CPU %.4f s = %.3f %% of a core\n", longWait, wall,
                 (wall - longWait) * 1000, cpu, 100.0 * cpu / wall);
   }
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   // 2. Short timed waits and the end of a run (click -> last key sent -> click returns).
   for (int n : {1, 2, 3}) {
     const qint64 t0 = clock.nsecsElapsed();
-    interp.Send_key(QStringLiteral("{TIMER %1}").arg(n));
+    interp.perform_key_text(QStringLiteral("{TIMER %1}").arg(n));
     std::printf("timed wait {TIMER %d}: error %+.2f ms\n", n, double(clock.nsecsElapsed() - t0) / 1e6 - n * 1000.0);
   }
   {
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     desktop.calls.clear();
     desktop.times.clear();
     const qint64 t0 = clock.elapsed();
-    interp.Send_key(QString::fromLatin1(text));
+    interp.perform_key_text(QString::fromLatin1(text));
     const qint64 end = clock.elapsed();
     std::printf("%s:", text);
     std::vector<qint64> at;

@@ -2,7 +2,7 @@
 
 namespace vimble {
 
-QString AppState::programPath(const QString& name) const {
+QString AppState::program_path(const QString& name) const {
   if (programFolder.endsWith(QLatin1Char('/'))) return programFolder + name;
   return programFolder + QLatin1Char('/') + name;
 }

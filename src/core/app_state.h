@@ -16,7 +16,7 @@ struct AppState {
   // The executable's name: settings application and recent-file file ("vimble.ini").
   QString appName = QStringLiteral("vimble");
 
-  std::vector<KeyEntry> keyTable;  // keyCount == keyTable.size()
+  std::vector<KeyEntry> keyTable;  // key_count == keyTable.size()
   int keyFileRows = 0;             // rows of keyTable that came from key.txt
 
   FileHeader fileHeader;
@@ -35,18 +35,18 @@ struct AppState {
   int16_t targetActivated = 0;
   uint8_t timerMinutes = 0;
   RunState runState;
-  uint8_t fileReset = 0;
-  QString chosenDir;
+  uint8_t restartFileChoice = 0;
+  QString chosenFolder;
   std::array<QString, 11> specialKeys;  // 1 to 10 used
 
   QString versionText = kVersionText;
   QString captureText;
 
-  int16_t keyCount() const { return static_cast<int16_t>(keyTable.size()); }
+  int16_t key_count() const { return static_cast<int16_t>(keyTable.size()); }
   // Slot buttons of the grid: (rows - 1) x columns.
-  int slotCapacity() const { return (settings.rows - 1) * settings.columns; }
+  int slot_capacity() const { return (settings.rows - 1) * settings.columns; }
   // Path of a file in the program folder.
-  QString programPath(const QString& name) const;
+  QString program_path(const QString& name) const;
 };
 
 }  // namespace vimble

@@ -41,7 +41,7 @@ class RecordReader {
       pos_ += k;
       n -= k;
     }
-    return fromSjis(data);
+    return from_sjis(data);
   }
 
  private:
@@ -60,14 +60,14 @@ class RecordReader {
   bool atEnd_ = false;
 };
 
-void putU16(QByteArray& out, uint16_t v) {
+void put_u16(QByteArray& out, uint16_t v) {
   out.append(char(v & 0xFF));
   out.append(char(v >> 8));
 }
 
 // A text longer than a 16-bit count can hold is cut at the last whole character.
-void putText(QByteArray& out, const QString& text) {
-  QByteArray b = toSjis(text);
+void put_text(QByteArray& out, const QString& text) {
+  QByteArray b = to_sjis(text);
   if (b.size() > 0xFFFF) {
     qsizetype end = 0;
     for (qsizetype i = 0; i < b.size();) {
@@ -80,13 +80,13 @@ void putText(QByteArray& out, const QString& text) {
     }
     b.truncate(end);
   }
-  putU16(out, uint16_t(b.size()));
+  put_u16(out, uint16_t(b.size()));
   out.append(b);
 }
 
 // The grid must have at least one row and column; its slot count must fit the
 // 16-bit slotCount.
-int gridSlots(PanelSettings& s) {
+int grid_slots(PanelSettings& s) {
   if (s.rows < 1) s.rows = 1;
   if (s.columns < 1) s.columns = 1;
   const int64_t slotTotal = int64_t(s.rows - 1) * s.columns;
@@ -95,14 +95,14 @@ int gridSlots(PanelSettings& s) {
 
 // Grows the rows to hold `needed` slots, but never beyond what the key table can
 // hold at the next start (see max_grid_rows): slots past that are not loaded.
-void growGrid(AppState& state, int needed) {
+void grow_grid(AppState& state, int needed) {
   PanelSettings& s = state.settings;
   if (int64_t(s.rows - 1) * s.columns >= needed) return;
   const int wanted = (needed + s.columns - 1) / s.columns + 1;
   s.rows = std::max(s.rows, std::min(wanted, max_grid_rows(state.keyFileRows, s.columns)));
 }
 
-FileHeader readHeader(RecordReader& r) {
+FileHeader read_header(RecordReader& r) {
   FileHeader h;
   h.version = r.text();
   h.program = r.text();
@@ -110,7 +110,7 @@ FileHeader readHeader(RecordReader& r) {
   return h;
 }
 
-bool openForRead(QFile& file) {
+bool open_for_read(QFile& file) {
   const QFileInfo info(file.fileName());
   if (info.isDir()) return false;  // the empty name names the folder itself
   // A name that does not exist yet is created as an empty file.
@@ -118,7 +118,7 @@ bool openForRead(QFile& file) {
   return file.open(QIODevice::ReadOnly);
 }
 
-bool isCurrentFormat(const QString& version) {
+bool is_current_format(const QString& version) {
   return QString::compare(version, QStringLiteral("Vimble Version 1.11"), Qt::CaseSensitive) >= 0 &&
          version != kLegacyVersion;
 }
@@ -133,7 +133,7 @@ QString normalize_name(const QString& name) {
 }
 
 void new_command_set(AppState& state) {
-  const int slotTotal = gridSlots(state.settings);
+  const int slotTotal = grid_slots(state.settings);
   state.commandSlots.assign(size_t(slotTotal), CommandSlot{});
   state.fileHeader.slotCount = int16_t(slotTotal);
 }
@@ -141,15 +141,15 @@ void new_command_set(AppState& state) {
 int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
   name = normalize_name(name);
   if (name == QStringLiteral(".vmb")) name.clear();
-  const QString path = state.programPath(name);
+  const QString path = state.program_path(name);
   int16_t failed = 0;
 
   const FileHeader before = state.fileHeader;
   {
     QFile file(path);
-    if (openForRead(file) && file.seek(0)) {
+    if (open_for_read(file) && file.seek(0)) {
       RecordReader r(file);
-      state.fileHeader = readHeader(r);
+      state.fileHeader = read_header(r);
     } else {
       failed = 1;
     }
@@ -162,17 +162,17 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
   }
 
   PanelSettings& s = state.settings;
-  state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+  state.commandSlots.assign(size_t(grid_slots(s)), CommandSlot{});
 
-  if (isCurrentFormat(state.fileHeader.version)) {
+  if (is_current_format(state.fileHeader.version)) {
     QFile file(path);
-    if (openForRead(file) && file.seek(0)) {
+    if (open_for_read(file) && file.seek(0)) {
       RecordReader r(file);
-      state.fileHeader = readHeader(r);
+      state.fileHeader = read_header(r);
       const int count = std::max<int>(state.fileHeader.slotCount, 0);
-      if (gridSlots(s) < count) {
-        growGrid(state, count);
-        state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+      if (grid_slots(s) < count) {
+        grow_grid(state, count);
+        state.commandSlots.assign(size_t(grid_slots(s)), CommandSlot{});
       }
       for (int k = 0; k < count && size_t(k) < state.commandSlots.size(); ++k) {
         CommandSlot& slot = state.commandSlots[size_t(k)];
@@ -187,7 +187,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
     }
   } else {
     QFile file(path);
-    if (openForRead(file) && file.seek(0)) {
+    if (open_for_read(file) && file.seek(0)) {
       RecordReader r(file);
       r.text();  // the version, already in fileHeader
       const QString program = r.text();
@@ -199,9 +199,9 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
       for (auto& slot : legacy) slot.count = r.i16();
       state.fileHeader.program = program;
       state.fileHeader.slotCount = kLegacySlots;
-      if (gridSlots(s) < kLegacySlots) {
-        growGrid(state, kLegacySlots);
-        state.commandSlots.assign(size_t(gridSlots(s)), CommandSlot{});
+      if (grid_slots(s) < kLegacySlots) {
+        grow_grid(state, kLegacySlots);
+        state.commandSlots.assign(size_t(grid_slots(s)), CommandSlot{});
       }
       // The grid may stay below 20 slots when the key table could not hold more.
       const size_t n = std::min(legacy.size(), state.commandSlots.size());
@@ -211,7 +211,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
     }
   }
 
-  state.fileHeader.slotCount = int16_t(gridSlots(s));
+  state.fileHeader.slotCount = int16_t(grid_slots(s));
   key_relink(state);
   return failed;
 }
@@ -221,22 +221,22 @@ int16_t file_write(AppState& state, QString& name) {
   state.fileHeader.version = QStringLiteral("Vimble ") + state.versionText;
 
   QByteArray data;
-  putText(data, state.fileHeader.version);
-  putText(data, state.fileHeader.program);
-  putU16(data, uint16_t(state.fileHeader.slotCount));
+  put_text(data, state.fileHeader.version);
+  put_text(data, state.fileHeader.program);
+  put_u16(data, uint16_t(state.fileHeader.slotCount));
   const CommandSlot empty;
   for (int k = 0; k < state.fileHeader.slotCount; ++k) {
     const CommandSlot& slot =
         size_t(k) < state.commandSlots.size() ? state.commandSlots[size_t(k)] : empty;
-    putText(data, slot.text);
-    putText(data, slot.keys);
-    putText(data, slot.name);
+    put_text(data, slot.text);
+    put_text(data, slot.keys);
+    put_text(data, slot.name);
     data.append(char(slot.repeat));
-    putU16(data, uint16_t(slot.count));
+    put_u16(data, uint16_t(slot.count));
   }
 
   // Written over from offset 0; a longer old file keeps its tail.
-  QFile file(state.programPath(name));
+  QFile file(state.program_path(name));
   if (!file.open(QIODevice::ReadWrite)) return 1;
   int16_t failed = 0;
   if (!file.seek(0) || file.write(data) != data.size()) failed = 1;

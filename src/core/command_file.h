@@ -32,7 +32,7 @@ int16_t file_write(AppState& state, QString& name);
 // names no longer in the key table are dropped.
 void key_relink(AppState& state);
 
-// An empty set: slotCapacity() empty slots and fileHeader.slotCount to match.
+// An empty set: slot_capacity() empty slots and fileHeader.slotCount to match.
 void new_command_set(AppState& state);
 
 }  // namespace vimble

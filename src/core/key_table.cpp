@@ -13,14 +13,14 @@ namespace {
 constexpr int kMaxFields = 9;
 constexpr int64_t kMaxRows = std::numeric_limits<int16_t>::max();
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool is_blank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 // The kind field: a whole decimal number, blanks around it allowed. An empty
 // field (an empty line, or a line starting with a comma) is 0.
-bool parseKind(QStringView field, int16_t& kind) {
+bool parse_kind(QStringView field, int16_t& kind) {
   qsizetype b = 0, e = field.size();
-  while (b < e && isBlank(field[b])) ++b;
-  while (e > b && isBlank(field[e - 1])) --e;
+  while (b < e && is_blank(field[b])) ++b;
+  while (e > b && is_blank(field[e - 1])) --e;
   if (field.isEmpty()) {
     kind = 0;
     return true;
@@ -85,9 +85,9 @@ std::optional<KeyReadError> key_read(AppState& state) {
   if (s.rows < 1) s.rows = 1;
   if (s.columns < 1) s.columns = 1;
 
-  const QString path = state.programPath(QStringLiteral("key.txt"));
+  const QString path = state.program_path(QStringLiteral("key.txt"));
   QStringList lines;
-  if (!readSjisLines(path, lines)) {
+  if (!read_sjis_lines(path, lines)) {
     const QString reason = QFileInfo::exists(path)
                                ? QStringLiteral("ファイルを開けません。")
                                : QStringLiteral("ファイルがありません。");
@@ -119,7 +119,7 @@ std::optional<KeyReadError> key_read(AppState& state) {
                           QStringLiteral("項目が %1 個あります (9 個まで)。").arg(fields.size())};
     }
     KeyEntry e;
-    if (!parseKind(fields[0], e.kind)) {
+    if (!parse_kind(fields[0], e.kind)) {
       return KeyReadError{
           path, int(ln + 1),
           QStringLiteral("最初の項目「%1」が -32768～32767 の整数ではありません。").arg(fields[0])};

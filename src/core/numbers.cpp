@@ -8,23 +8,23 @@
 namespace vimble {
 namespace {
 
-bool isBlank(QChar c) {
+bool is_blank(QChar c) {
   return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.unicode() == 0x3000;
 }
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool is_ascii_digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // The leading numeric part as ASCII ("-12.5"), empty when there is none.
-std::string numericPart(QStringView text) {
+std::string numeric_part(QStringView text) {
   qsizetype i = 0;
   const qsizetype n = text.size();
-  while (i < n && isBlank(text[i])) ++i;
+  while (i < n && is_blank(text[i])) ++i;
   std::string out;
   if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
     if (text[i] == QLatin1Char('-')) out.push_back('-');
     ++i;
   }
   bool digits = false;
-  while (i < n && isDigit(text[i])) {
+  while (i < n && is_ascii_digit(text[i])) {
     out.push_back(char(text[i].unicode()));
     digits = true;
     ++i;
@@ -32,7 +32,7 @@ std::string numericPart(QStringView text) {
   if (i < n && text[i] == QLatin1Char('.')) {
     std::string frac;
     ++i;
-    while (i < n && isDigit(text[i])) {
+    while (i < n && is_ascii_digit(text[i])) {
       frac.push_back(char(text[i].unicode()));
       ++i;
     }
@@ -47,7 +47,7 @@ std::string numericPart(QStringView text) {
 }
 
 template <typename T>
-T toInt(double value) {
+T to_whole(double value) {
   if (std::isnan(value)) return 0;
   const double r = std::nearbyint(value);  // default rounding: halves to even
   if (r >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
@@ -58,7 +58,7 @@ T toInt(double value) {
 }  // namespace
 
 double leading_number(QStringView text) {
-  const std::string part = numericPart(text);
+  const std::string part = numeric_part(text);
   if (part.empty()) return 0.0;
   double value = 0.0;
   const auto res = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -75,10 +75,10 @@ double leading_number(QStringView text) {
   return value;
 }
 
-bool has_leading_number(QStringView text) { return !numericPart(text).empty(); }
+bool has_leading_number(QStringView text) { return !numeric_part(text).empty(); }
 
-int32_t to_int32(double value) { return toInt<int32_t>(value); }
-int16_t to_int16(double value) { return toInt<int16_t>(value); }
+int32_t to_int32(double value) { return to_whole<int32_t>(value); }
+int16_t to_int16(double value) { return to_whole<int16_t>(value); }
 
 int32_t read_int32(QStringView text) { return to_int32(leading_number(text)); }
 int16_t read_int16(QStringView text) { return to_int16(leading_number(text)); }

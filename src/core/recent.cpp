@@ -9,13 +9,13 @@ namespace {
 
 constexpr int kRecentCount = 10;
 
-void setItem(AppState& state, int item, const QString& entry) {
+void set_item(AppState& state, int item, const QString& entry) {
   RecentMenuItem& m = state.recentItems[size_t(item)];
   m.caption = entry.isEmpty() ? QString() : recent_caption(item, entry);
   m.visible = !entry.isEmpty();
 }
 
-int findEntry(const AppState& state, const QString& name) {
+int find_entry(const AppState& state, const QString& name) {
   for (int k = 0; k < kRecentCount; ++k)
     if (state.settings.recentFiles[size_t(k)] == name) return k;
   return -1;
@@ -36,12 +36,12 @@ void recent_check(AppState& state) {
     if (name.isEmpty()) continue;
     name = normalize_name(name);
     if (name.contains(QChar(0))) continue;  // no file can have that name
-    const QFileInfo info(state.programPath(name));
+    const QFileInfo info(state.program_path(name));
     if (info.exists() && !info.isDir()) files[size_t(w++)] = name;
   }
   state.recentItems[0] = RecentMenuItem{QStringLiteral("-"), false, false};
   for (int k = 0; k < kRecentCount; ++k) {
-    setItem(state, k + 1, files[size_t(k)]);
+    set_item(state, k + 1, files[size_t(k)]);
     state.recentItems[size_t(k + 1)].checked = false;
   }
 }
@@ -56,22 +56,22 @@ void recent_mark(AppState& state, int16_t item) {
 
 void recent_add(AppState& state, const QString& name) {
   auto& files = state.settings.recentFiles;
-  int n = findEntry(state, name);
-  if (n < 0) n = findEntry(state, QString());
+  int n = find_entry(state, name);
+  if (n < 0) n = find_entry(state, QString());
   if (n < 0) n = kRecentCount - 1;  // the last entry drops out
   for (int k = n; k >= 1; --k) {
     files[size_t(k)] = files[size_t(k - 1)];
-    setItem(state, k + 1, files[size_t(k)]);
+    set_item(state, k + 1, files[size_t(k)]);
   }
   files[0] = name;
-  setItem(state, 1, name);
+  set_item(state, 1, name);
   for (int k = 1; k <= kRecentCount; ++k) state.recentItems[size_t(k)].checked = false;
   recent_mark(state, 1);
 }
 
 void recent_remove(AppState& state, const QString& name) {
   auto& files = state.settings.recentFiles;
-  const int j = findEntry(state, name);
+  const int j = find_entry(state, name);
   if (j < 0 || name.isEmpty()) {
     recent_mark(state, int16_t(state.recentIndex + 1));
     return;
@@ -79,10 +79,10 @@ void recent_remove(AppState& state, const QString& name) {
   state.recentItems[size_t(j + 1)].checked = false;
   for (int k = j; k < kRecentCount - 1; ++k) {
     files[size_t(k)] = files[size_t(k + 1)];
-    setItem(state, k + 1, files[size_t(k)]);
+    set_item(state, k + 1, files[size_t(k)]);
   }
   files[kRecentCount - 1].clear();
-  setItem(state, kRecentCount, QString());
+  set_item(state, kRecentCount, QString());
   if (j == state.recentIndex)
     state.recentIndex = -1;
   else if (j < state.recentIndex)

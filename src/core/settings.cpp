@@ -21,7 +21,7 @@ constexpr int kRecentCount = 10;
 // A stored value is used when it holds a number within the field's range;
 // anything else (missing, "abc", 1e12 for a 32-bit field) keeps the default.
 template <typename T>
-void readValue(QSettings& store, const char* key, T& field) {
+void read_value(QSettings& store, const char* key, T& field) {
   const QVariant v = store.value(QLatin1String(key));
   if (!v.isValid()) return;
   const QString text = v.toString();
@@ -33,7 +33,7 @@ void readValue(QSettings& store, const char* key, T& field) {
   field = static_cast<T>(value);
 }
 
-QString dataHome() {
+QString data_home() {
   const QString env = qEnvironmentVariable("XDG_DATA_HOME");
   if (!env.isEmpty() && QDir::isAbsolutePath(env)) return env;
   return QDir::homePath() + QStringLiteral("/.local/share");
@@ -42,11 +42,11 @@ QString dataHome() {
 }  // namespace
 
 QString builtin_support_address(const AppState& state) {
-  return QUrl::fromLocalFile(state.programPath(QStringLiteral("help.html"))).toString();
+  return QUrl::fromLocalFile(state.program_path(QStringLiteral("help.html"))).toString();
 }
 
 QString recent_file_path(const AppState& state) {
-  return state.programPath(state.appName + QStringLiteral(".ini"));
+  return state.program_path(state.appName + QStringLiteral(".ini"));
 }
 
 void setting_read(AppState& state) {
@@ -55,23 +55,23 @@ void setting_read(AppState& state) {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
     store.beginGroup(QStringLiteral("Window"));
     s.supportAddress = store.value(QStringLiteral("HomeADR"), s.supportAddress).toString();
-    readValue(store, "Hcount", s.rows);
-    readValue(store, "Wcount", s.columns);
-    readValue(store, "z", s.zOrder);
-    readValue(store, "left", s.left);
-    readValue(store, "top", s.top);
-    readValue(store, "width", s.width);
-    readValue(store, "height", s.height);
-    readValue(store, "Mouse_Int_Move", s.mouseMoveWait);
-    readValue(store, "Mouse_Int_Click", s.mouseClickWait);
-    readValue(store, "Mouse_Int_DClick", s.mouseDoubleClickWait);
-    readValue(store, "fontsz", s.fontAutoFit);
+    read_value(store, "Hcount", s.rows);
+    read_value(store, "Wcount", s.columns);
+    read_value(store, "z", s.zOrder);
+    read_value(store, "left", s.left);
+    read_value(store, "top", s.top);
+    read_value(store, "width", s.width);
+    read_value(store, "height", s.height);
+    read_value(store, "Mouse_Int_Move", s.mouseMoveWait);
+    read_value(store, "Mouse_Int_Click", s.mouseClickWait);
+    read_value(store, "Mouse_Int_DClick", s.mouseDoubleClickWait);
+    read_value(store, "fontsz", s.fontAutoFit);
   }
   // The stored address has no effect: the built-in page always wins.
   s.supportAddress = builtin_support_address(state);
 
   QStringList lines;
-  readSjisLines(recent_file_path(state), lines);
+  read_sjis_lines(recent_file_path(state), lines);
   for (int k = 0; k < kRecentCount; ++k)
     s.recentFiles[size_t(k)] = k < lines.size() ? lines[k] : QString();
 }
@@ -101,7 +101,7 @@ void setting_write(const AppState& state) {
   }
   QStringList lines;
   for (const QString& name : s.recentFiles) lines.append(name);
-  writeSjisLines(recent_file_path(state), lines);
+  write_sjis_lines(recent_file_path(state), lines);
 }
 
 void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int heightTw) {
@@ -125,7 +125,7 @@ QString find_program_folder(const QString& exeDir) {
   if (!home.isEmpty()) return QDir::cleanPath(home);
   if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) return QDir::cleanPath(exeDir);
 
-  const QString folder = dataHome() + QStringLiteral("/vimble");
+  const QString folder = data_home() + QStringLiteral("/vimble");
   QDir().mkpath(folder);
   const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/vimble"));
   for (const char* f : {"key.txt", "ReadMe.txt", "help.html"}) {

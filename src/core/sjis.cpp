@@ -13,8 +13,8 @@ namespace {
 
 constexpr char16_t kNone = 0xFFFF;
 
-bool isLead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_trail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Code page 932 as two lookup tables, built once from the toolkit's converter.
 // The converter alone does not do: it substitutes 0x1A / 0xFC 0xFC instead of
@@ -36,11 +36,11 @@ struct Cp932Tables {
     // an unassigned one.
     std::vector<unsigned> candidates;
     for (unsigned b = 0x80; b < 0x100; ++b)
-      if (!isLead(b)) candidates.push_back(b);
+      if (!is_lead(b)) candidates.push_back(b);
     for (unsigned l = 0x81; l <= 0xFC; ++l) {
-      if (!isLead(l)) continue;
+      if (!is_lead(l)) continue;
       for (unsigned t = 0x40; t <= 0xFC; ++t)
-        if (isTrail(t)) candidates.push_back(l << 8 | t);
+        if (is_trail(t)) candidates.push_back(l << 8 | t);
     }
     QByteArray all;
     for (unsigned c : candidates) {
@@ -92,7 +92,7 @@ const Cp932Tables& tables() {
 
 }  // namespace
 
-QByteArray toSjis(const QString& text) {
+QByteArray to_sjis(const QString& text) {
   const Cp932Tables& t = tables();
   QByteArray out;
   out.reserve(text.size() * 2);
@@ -117,15 +117,15 @@ QByteArray toSjis(const QString& text) {
   return out;
 }
 
-QString fromSjis(const QByteArray& bytes) {
+QString from_sjis(const QByteArray& bytes) {
   const Cp932Tables& t = tables();
   QString out;
   out.reserve(bytes.size());
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n; ++i) {
     const unsigned b = uchar(bytes[i]);
-    if (isLead(b)) {
-      if (i + 1 < n && isTrail(uchar(bytes[i + 1]))) {
+    if (is_lead(b)) {
+      if (i + 1 < n && is_trail(uchar(bytes[i + 1]))) {
         const char16_t c = t.pair[b << 8 | uchar(bytes[i + 1])];
         out.append(QChar(c == kNone ? char16_t(0xFFFD) : c));
         ++i;
@@ -140,13 +140,13 @@ QString fromSjis(const QByteArray& bytes) {
   return out;
 }
 
-bool readSjisLines(const QString& path, QStringList& lines) {
+bool read_sjis_lines(const QString& path, QStringList& lines) {
   lines.clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  const QString text = fromSjis(data);
+  const QString text = from_sjis(data);
   qsizetype start = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -160,10 +160,10 @@ bool readSjisLines(const QString& path, QStringList& lines) {
   return true;
 }
 
-bool writeSjisLines(const QString& path, const QStringList& lines) {
+bool write_sjis_lines(const QString& path, const QStringList& lines) {
   QByteArray data;
   for (const QString& line : lines) {
-    data.append(toSjis(line));
+    data.append(to_sjis(line));
     data.append("\r\n", 2);
   }
   QFile file(path);

@@ -8,15 +8,15 @@
 namespace vimble {
 
 // Characters code page 932 cannot hold become "?".
-QByteArray toSjis(const QString& text);
+QByteArray to_sjis(const QString& text);
 // Bytes that are not valid code page 932 become U+FFFD.
-QString fromSjis(const QByteArray& bytes);
+QString from_sjis(const QByteArray& bytes);
 
 // Every line, empty ones included; CR LF, LF and a lone CR all end a line, and a
 // line end at the very end of the file adds no empty line. False when the file
 // cannot be opened or read (lines is then empty).
-bool readSjisLines(const QString& path, QStringList& lines);
+bool read_sjis_lines(const QString& path, QStringList& lines);
 // Creates or empties the file and writes each line followed by CR LF.
-bool writeSjisLines(const QString& path, const QStringList& lines);
+bool write_sjis_lines(const QString& path, const QStringList& lines);
 
 }  // namespace vimble

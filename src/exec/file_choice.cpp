@@ -7,27 +7,27 @@ namespace vimble {
 void choose_file(AppState& state, FileChoicePort& port, int16_t mode, int16_t& more, QString& name) {
   name.clear();
   int16_t& pos = state.runState.filePosition;
-  if (state.fileReset == 1) {
+  if (state.restartFileChoice == 1) {
     pos = 0;
-    state.fileReset = 0;
+    state.restartFileChoice = 0;
   }
   if (mode == 0) {
-    port.showCentred();
+    port.show_centred();
     pos = 0;
     return;
   }
-  port.ensureLoaded();
-  const int c = port.fileCount();
+  port.ensure_loaded();
+  const int c = port.file_count();
   if (mode == 1) {
     int p = int(pos) + 1;
     if (p > 0) {
       for (int i = p; i <= c; ++i) {
-        if (!port.isSelected(i - 1)) continue;
+        if (!port.is_selected(i - 1)) continue;
         p = i;
-        name = port.fileName(i - 1);
+        name = port.file_name(i - 1);
         more = -1;
         for (int j = i + 1; j <= c; ++j)
-          if (port.isSelected(j - 1)) {
+          if (port.is_selected(j - 1)) {
             more = 1;
             break;
           }
@@ -40,12 +40,12 @@ void choose_file(AppState& state, FileChoicePort& port, int16_t mode, int16_t& m
     int p = int(pos) - 1;
     if (p <= c) {
       for (int i = p; i >= 1; --i) {
-        if (!port.isSelected(i - 1)) continue;
+        if (!port.is_selected(i - 1)) continue;
         p = i;
-        name = port.fileName(i - 1);
+        name = port.file_name(i - 1);
         more = -1;
         for (int j = i - 1; j >= 1; --j)
-          if (port.isSelected(j - 1)) {
+          if (port.is_selected(j - 1)) {
             more = 1;
             break;
           }
@@ -58,8 +58,8 @@ void choose_file(AppState& state, FileChoicePort& port, int16_t mode, int16_t& m
 }
 
 QString chosen_path(const AppState& state, const QString& name) {
-  if (state.chosenDir.endsWith(QLatin1Char('/'))) return state.chosenDir + name;
-  return state.chosenDir + QLatin1Char('/') + name;
+  if (state.chosenFolder.endsWith(QLatin1Char('/'))) return state.chosenFolder + name;
+  return state.chosenFolder + QLatin1Char('/') + name;
 }
 
 QString escape_key_string(const QString& text) {

@@ -13,13 +13,13 @@ class FileChoicePort {
  public:
   virtual ~FileChoicePort() = default;
   // Creates the window hidden (pattern "*.*", no selection) unless it exists.
-  virtual void ensureLoaded() = 0;
+  virtual void ensure_loaded() = 0;
   // Creates the window if needed and shows it, not modal, in the middle of the screen.
-  virtual void showCentred() = 0;
-  virtual int fileCount() const = 0;
+  virtual void show_centred() = 0;
+  virtual int file_count() const = 0;
   // i counts from 0.
-  virtual bool isSelected(int i) const = 0;
-  virtual QString fileName(int i) const = 0;
+  virtual bool is_selected(int i) const = 0;
+  virtual QString file_name(int i) const = 0;
 };
 
 // mode 0 opens the window, 1 finds the next selected file, 2 the previous one.
@@ -27,7 +27,7 @@ class FileChoicePort {
 // that direction, -1 when it is the last one. name is empty when none was found.
 void choose_file(AppState& state, FileChoicePort& port, int16_t mode, int16_t& more, QString& name);
 
-// The full path of a chosen file in chosenDir.
+// The full path of a chosen file in chosenFolder.
 QString chosen_path(const AppState& state, const QString& name);
 
 // A path typed as itself through the key-string syntax: + ^ % ~ ( ) { } [ ] in braces.

@@ -27,15 +27,15 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  // A complete click of panel button i (Command1(i)).
+  // A complete click of panel button i.
   void click(int i);
   // Runs the codes of keyTable[k]; 1 / -1 steer a repeating slot, else 0.
   int16_t run_key(int k);
   // Sends a key text, runs a timed wait or a mouse text. 1 when the target
   // program cannot be brought to the front (nothing sent), else 0.
-  int16_t Send_key(const QString& key, int16_t wait = 0);
+  int16_t perform_key_text(const QString& key, int16_t wait = 0);
   // Sends a key text to the focused window, the special keys as raw key events.
-  void send_tab(const QString& keys);
+  void send_with_raw_specials(const QString& keys);
   // Closes the target program with Alt+F4 and forgets it.
   void close_target();
   // Starts the target program of the command set; false when that failed.
@@ -59,21 +59,21 @@ class Interpreter {
 
   bool run_slot(int slot, int16_t& result);  // false: the run_key ends at once
   bool run_text(int slot);                   // false: the run_key ends at once
-  int16_t send_key_text(const QString& key);
+  int16_t send_to_target(const QString& key);
   void timed_wait(int32_t seconds);
   void timer_wait(int ms);
-  void timer1_tick();
+  void wait_timer_tick();
   void stop();
   void abort_nesting(const QString& what);
   bool valid_slot(int s) const;
   void set_enabled(int n, bool on);
   void click_number(int32_t v);
 
-  void text_set(int slot);
-  void file_name_prefix();
-  void file_number_start();
-  bool file_name();
-  void repeat_count_set();
+  void ask_slot_text(int slot);
+  void ask_file_name_prefix();
+  void ask_file_number();
+  bool send_file_name();
+  void ask_repeat_count();
 
   AppState& state_;
   Desktop& desktop_;

@@ -8,19 +8,19 @@
 namespace vimble {
 
 QtRunTimers::QtRunTimers(QObject* parent)
-    : RunTimers(parent), timer1_(new QTimer(this)), timer2_(new QTimer(this)) {
+    : RunTimers(parent), waitTimer_(new QTimer(this)), pointerTimer_(new QTimer(this)) {
   // Waits of a minute and more must not drift by the coarse timer's 5 %.
-  timer1_->setTimerType(Qt::PreciseTimer);
-  timer2_->setTimerType(Qt::PreciseTimer);
-  timer1_->setInterval(1);
-  timer2_->setInterval(1000);
-  connect(timer1_, &QTimer::timeout, this, [this] { fireTimer1(); });
-  connect(timer2_, &QTimer::timeout, this, [this] { fireTimer2(); });
+  waitTimer_->setTimerType(Qt::PreciseTimer);
+  pointerTimer_->setTimerType(Qt::PreciseTimer);
+  waitTimer_->setInterval(1);
+  pointerTimer_->setInterval(1000);
+  connect(waitTimer_, &QTimer::timeout, this, [this] { fire_wait_timer(); });
+  connect(pointerTimer_, &QTimer::timeout, this, [this] { fire_pointer_timer(); });
 }
 
-QTimer* QtRunTimers::get(int timer) const { return timer == Timer1 ? timer1_ : timer2_; }
+QTimer* QtRunTimers::get(int timer) const { return timer == WaitTimer ? waitTimer_ : pointerTimer_; }
 
-void QtRunTimers::setInterval(int timer, int ms) { get(timer)->setInterval(std::max(ms, 0)); }
+void QtRunTimers::set_interval(int timer, int ms) { get(timer)->setInterval(std::max(ms, 0)); }
 
 int QtRunTimers::interval(int timer) const { return get(timer)->interval(); }
 
@@ -28,9 +28,9 @@ void QtRunTimers::start(int timer) { get(timer)->start(); }
 
 void QtRunTimers::stop(int timer) { get(timer)->stop(); }
 
-bool QtRunTimers::isActive(int timer) const { return get(timer)->isActive(); }
+bool QtRunTimers::is_active(int timer) const { return get(timer)->isActive(); }
 
-void QtRunTimers::waitWhile(const std::function<bool()>& cond) {
+void QtRunTimers::wait_while(const std::function<bool()>& cond) {
   while (cond()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -5,13 +5,13 @@
 namespace vimble {
 namespace {
 
-bool isSoundMark(QChar c) {
+bool is_sound_mark(QChar c) {
   const char16_t u = c.unicode();
   return u == 0xFF9E || u == 0xFF9F || u == 0x3099 || u == 0x309A || u == 0x309B || u == 0x309C;
 }
 
 // Folds one unit (a character and the sound marks that follow it).
-QString foldUnit(QStringView unit) {
+QString fold_unit(QStringView unit) {
   QString s = unit.toString().normalized(QString::NormalizationForm_KC);
   for (QChar& c : s) {
     const char16_t u = c.unicode();
@@ -26,7 +26,7 @@ struct Folded {
   std::vector<int> origin;  // origin[i]: start in the source of folded char i
 };
 
-Folded foldMapped(QStringView src) {
+Folded fold_mapped(QStringView src) {
   Folded f;
   f.text.reserve(src.size());
   f.origin.reserve(src.size() + 1);
@@ -34,8 +34,8 @@ Folded foldMapped(QStringView src) {
   while (i < src.size()) {
     qsizetype end = i + 1;
     if (src[i].isHighSurrogate() && end < src.size() && src[end].isLowSurrogate()) ++end;
-    while (end < src.size() && isSoundMark(src[end])) ++end;
-    const QString part = foldUnit(src.mid(i, end - i));
+    while (end < src.size() && is_sound_mark(src[end])) ++end;
+    const QString part = fold_unit(src.mid(i, end - i));
     for (qsizetype k = 0; k < part.size(); ++k) f.origin.push_back(int(i));
     f.text += part;
     i = end;
@@ -46,7 +46,7 @@ Folded foldMapped(QStringView src) {
 
 }  // namespace
 
-QString fold_text(QStringView text) { return foldMapped(text).text; }
+QString fold_text(QStringView text) { return fold_mapped(text).text; }
 
 bool text_equal(QStringView a, QStringView b) {
   if (a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0) return true;
@@ -56,7 +56,7 @@ bool text_equal(QStringView a, QStringView b) {
 int text_find(QStringView hay, QStringView needle, int from, int* matchLength) {
   if (from < 0) from = 0;
   if (from > hay.size()) return -1;
-  const Folded h = foldMapped(hay.mid(from));
+  const Folded h = fold_mapped(hay.mid(from));
   const QString n = fold_text(needle);
   if (n.isEmpty()) {
     if (matchLength) *matchLength = 0;

@@ -36,10 +36,10 @@ std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, 
   return QRect(clamp(left), clamp(top), s.width, s.height);
 }
 
-int fit_font_size(const std::function<int(int)>& widthAt, int limit, int maxSize) {
+int fit_font_size(const std::function<int(int)>& width_at, int limit, int maxSize) {
   int size = 9;
-  while (size < maxSize && widthAt(size) < limit) ++size;
-  while (size > 1 && widthAt(size) > limit) --size;
+  while (size < maxSize && width_at(size) < limit) ++size;
+  while (size > 1 && width_at(size) > limit) --size;
   return size < 5 ? 7 : size;
 }
 

@@ -24,9 +24,9 @@ struct CellSize {
 
 // Button size when the grid is first built: H = round((h - 30) / rows),
 // W = round(w / columns), halves to even.
-CellSize build_cell_size(double clientWidthTw, double clientHeightTw, int rows, int columns);
+CellSize build_cell_size(double client_width_tw, double client_height_tw, int rows, int columns);
 // Button size at every resize: as above, with H cut down to a multiple of 6.
-CellSize layout_cell_size(double clientWidthTw, double clientHeightTw, int rows, int columns);
+CellSize layout_cell_size(double client_width_tw, double client_height_tw, int rows, int columns);
 
 // Cell n fills the columns top to bottom: (x0 + floor(n/R) W, y0 + (n mod R) H).
 QRect cell_rect(int n, int rows, CellSize size);
@@ -38,9 +38,9 @@ QRect marker_rect(const QRect& cell);
 // height is 0.
 std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, int screenHeightTw);
 
-// Font fitting: starting from 9 points, grows while widthAt(size) < limit, then
+// Font fitting: starting from 9 points, grows while width_at(size) < limit, then
 // shrinks while wider (down to 1); below 5 gives 7. maxSize bounds the growth.
-int fit_font_size(const std::function<int(int)>& widthAt, int limit, int maxSize = 200);
+int fit_font_size(const std::function<int(int)>& width_at, int limit, int maxSize = 200);
 
 // Caption of the program button: "ﾌﾟﾛｸﾞﾗﾑ起動" without a current file, else the
 // current recent entry cut before its first ".vmb" (any case).

@@ -5,8 +5,6 @@
 #include "core/numbers.h"
 #include "core/recent.h"
 #include "core/settings.h"
-#include "panel/licence_window.h"
-#include "panel/support_page.h"
 #include "ui/balloon.h"
 #include "ui/placement.h"
 #include "ui/stacking.h"
@@ -17,8 +15,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,18 +29,18 @@ namespace {
 const QColor kBackground(192, 192, 192);
 const QColor kDrawing(0, 0, 255);
 
-int px(double twips) { return twipsToPixels(twips); }
+int px(double twips) { return twips_to_pixels(twips); }
 
-QRect toPixels(const QRect& tw) {
+QRect to_pixels(const QRect& tw) {
   int l = px(tw.left()), t = px(tw.top());
   return QRect(l, t, px(tw.left() + tw.width()) - l, px(tw.top() + tw.height()) - t);
 }
 // Message and input boxes are not windows of the program in their own right:
 // coming back from one (in the middle of a run, say) is no activation.
-bool isPassingBox(QWindow* w) {
+bool is_passing_box(QWindow* w) {
   for (QWidget* t : QApplication::topLevelWidgets()) {
     if (t->windowHandle() != w) continue;
-    return qobject_cast<QMessageBox*>(t) || t->objectName() == QLatin1String("InputBox") ||
+    return qobject_cast<QMessageBox*>(t) || t->objectName() == QLatin1String("input_box") ||
            t->windowType() == Qt::Popup || t->windowType() == Qt::ToolTip;
   }
   return false;
@@ -76,10 +72,10 @@ class PanelClient : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    panel_->layoutGrid();
+    panel_->layout_grid();
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    panel_->hideBalloonReset();
+    panel_->hide_balloon_reset();
     QWidget::mouseMoveEvent(e);
   }
 
@@ -100,21 +96,21 @@ PanelWindow::PanelWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
   setPalette(pal);
   setCentralWidget(client_);
 
-  label1_ = new QLabel(client_);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  QFont lf = label1_->font();
+  measuringLabel_ = new QLabel(client_);
+  measuringLabel_->setObjectName(QStringLiteral("measuring_label"));
+  QFont lf = measuringLabel_->font();
   lf.setPointSize(9);
-  label1_->setFont(lf);
-  label1_->setGeometry(toPixels(QRect(240, 3000, 495, 315)));
-  label1_->lower();
+  measuringLabel_->setFont(lf);
+  measuringLabel_->setGeometry(to_pixels(QRect(240, 3000, 495, 315)));
+  measuringLabel_->lower();
 
-  QPushButton* first = makeButton(0);
-  first->setGeometry(toPixels(QRect(0, 1, 1020, 360)));
+  QPushButton* first = make_button(0);
+  first->setGeometry(to_pixels(QRect(0, 1, 1020, 360)));
 
   balloon_ = new Balloon(client_, 1000);
-  connect(balloon_, &Balloon::pointerMoved, this, [this](bool) { hideBalloonReset(); });
+  connect(balloon_, &Balloon::pointer_moved, this, [this](bool) { hide_balloon_reset(); });
 
-  buildMenu();
+  build_menu();
 
   // Designed placement.
   move(px(9675), px(1635));
@@ -125,21 +121,21 @@ PanelWindow::PanelWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
   connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
     if (!w) return;
     if (w == windowHandle()) {
-      if (otherWindowActive_ && shownOnce_) activationStep();
+      if (otherWindowActive_ && shownOnce_) activation_step();
       otherWindowActive_ = false;
-    } else if (!isPassingBox(w)) {
+    } else if (!is_passing_box(w)) {
       otherWindowActive_ = true;
     }
   });
 }
 
 PanelWindow::~PanelWindow() {
-  if (licence_) delete licence_.data();
+  if (versionWindow_) delete versionWindow_.data();
 }
 
-QPushButton* PanelWindow::makeButton(int n) {
+QPushButton* PanelWindow::make_button(int n) {
   auto* b = new QPushButton(client_);
-  b->setObjectName(QStringLiteral("Command1_%1").arg(n));
+  b->setObjectName(QStringLiteral("panel_button_%1").arg(n));
   b->setAutoDefault(false);
   b->setMouseTracking(true);
   b->installEventFilter(this);
@@ -150,93 +146,7 @@ QPushButton* PanelWindow::makeButton(int n) {
   return b;
 }
 
-void PanelWindow::buildMenu() {
-  fileMenu_ = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-  fileMenu_->setObjectName(QStringLiteral("menu_file"));
-  connect(fileMenu_, &QMenu::aboutToShow, this, &PanelWindow::hideBalloonReset);
-
-  auto add = [this](QMenu* m, const char* name, const QString& text) {
-    QAction* a = m->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-  actSettings_ = add(fileMenu_, "menu_syokichi", QStringLiteral("ｺﾏﾝﾄﾞの設定(&I)"));
-  actSettings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-  actSettings_->setVisible(false);
-  connect(actSettings_, &QAction::triggered, this, &PanelWindow::openCommandSettings);
-  actSettingsLine_ = fileMenu_->addSeparator();
-  actSettingsLine_->setObjectName(QStringLiteral("line1"));
-
-  QMenu* dsp = fileMenu_->addMenu(QStringLiteral("表示(&V)"));
-  dsp->setObjectName(QStringLiteral("menu_dsp"));
-  actTop_ = add(dsp, "menu_dsp_top", QStringLiteral("ｳｲﾝﾄﾞｳを常に手前に表示(&T)"));
-  actNormal_ = add(dsp, "menu_dsp_normal", QStringLiteral("標準(&N)"));
-  dsp->addSeparator()->setObjectName(QStringLiteral("line11"));
-  actFontFit_ = add(dsp, "menu_font_Risize", QStringLiteral("ﾌｫﾝﾄｻｲｽﾞを自動変更"));
-  actFontNoFit_ = add(dsp, "menu_font_NoRisize", QStringLiteral("しない"));
-  dsp->addSeparator()->setObjectName(QStringLiteral("line5"));
-  actResize_ = add(dsp, "menu_resize", QStringLiteral("初期のｻｲｽﾞに戻す(&S)"));
-  for (QAction* a : {actTop_, actNormal_, actFontFit_, actFontNoFit_}) a->setCheckable(true);
-  actTop_->setChecked(true);
-  actFontNoFit_->setChecked(true);
-  connect(actTop_, &QAction::triggered, this, &PanelWindow::menuStackTop);
-  connect(actNormal_, &QAction::triggered, this, &PanelWindow::menuStackNormal);
-  connect(actFontFit_, &QAction::triggered, this, &PanelWindow::menuFontFit);
-  connect(actFontNoFit_, &QAction::triggered, this, &PanelWindow::menuFontNoFit);
-  connect(actResize_, &QAction::triggered, this, &PanelWindow::menuInitialSize);
-
-  fileMenu_->addSeparator()->setObjectName(QStringLiteral("line2"));
-  actReadMe_ = add(fileMenu_, "menu_readme", QStringLiteral("ReadMe.txt"));
-  actReadMe_->setVisible(false);
-  connect(actReadMe_, &QAction::triggered, this, [this] {
-    if (readMe_) readMe_();
-  });
-  actVersion_ = add(fileMenu_, "menu_vimble", QStringLiteral("バージョン情報(&A)"));
-  connect(actVersion_, &QAction::triggered, this, &PanelWindow::menuVersion);
-  actSupport_ = add(fileMenu_, "menu_saport", QStringLiteral("サポートページ"));
-  connect(actSupport_, &QAction::triggered, this, &PanelWindow::menuSupport);
-  fileMenu_->addSeparator()->setObjectName(QStringLiteral("line4"));
-  actOpen_ = add(fileMenu_, "menu_open", QStringLiteral("ｺﾏﾝﾄﾞﾌｧｲﾙを開く(&O)"));
-  actOpen_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  actOpen_->setVisible(false);
-  connect(actOpen_, &QAction::triggered, this, [this] {
-    if (!openFile_) return;
-    openFile_();
-    activationStep();
-  });
-  for (int k = 0; k <= 10; ++k) {
-    QAction* a = fileMenu_->addAction(k == 0 ? QStringLiteral("-") : QString());
-    a->setObjectName(QStringLiteral("mnuFileArray_%1").arg(k));
-    a->setCheckable(true);
-    a->setVisible(false);
-    if (k > 0) connect(a, &QAction::triggered, this, [this, k] { menuRecent(k); });
-    actRecent_[static_cast<size_t>(k)] = a;
-  }
-  fileMenu_->addSeparator()->setObjectName(QStringLiteral("line3"));
-  actEnd_ = add(fileMenu_, "menu_end", QStringLiteral("Vimbleの終了(&X)"));
-  connect(actEnd_, &QAction::triggered, this, &QWidget::close);
-}
-
-void PanelWindow::setCommandSettingsHandler(std::function<void()> fn) {
-  commandSettings_ = std::move(fn);
-  actSettings_->setVisible(bool(commandSettings_));
-}
-
-void PanelWindow::setOpenFileHandler(std::function<void()> fn) {
-  openFile_ = std::move(fn);
-  actOpen_->setVisible(bool(openFile_));
-}
-
-void PanelWindow::setReadMeHandler(std::function<void()> fn) {
-  readMe_ = std::move(fn);
-  actReadMe_->setVisible(bool(readMe_));
-}
-
-void PanelWindow::useExternalBalloonTimer(std::function<void()> enable) {
-  balloon_->useExternalTimer(std::move(enable));
-}
-
-bool PanelWindow::startUp() {
+bool PanelWindow::start_up() {
   setWindowTitle(QStringLiteral("Vimble"));
   state_.versionText = kVersionText;
   state_.targetTaskId = 0;
@@ -250,14 +160,14 @@ bool PanelWindow::startUp() {
   }
 
   recent_check(state_);
-  syncRecentMenu();
+  sync_recent_menu();
 
   if (auto err = key_read(state_)) {
     dialogs_.message(err->message(), Dialogs::Icon::Critical);
     return false;
   }
 
-  buildGrid();
+  build_grid();
   new_command_set(state_);
 
   if (!state_.settings.recentFiles[0].isEmpty()) {
@@ -267,27 +177,27 @@ bool PanelWindow::startUp() {
   } else {
     state_.recentIndex = -1;
   }
-  syncRecentMenu();
+  sync_recent_menu();
 
   if (state_.settings.zOrder == 1)
-    menuStackNormal();
+    stack_normal();
   else
-    menuStackTop();
+    stack_on_top();
 
-  if (state_.settings.fontAutoFit == 0) setChecked(actFontFit_, actFontNoFit_);
+  if (state_.settings.fontAutoFit == 0) check_one(actFontFit_, actFontNoFit_);
 
   static const char* const kSpecial[] = {"{TAB}", "{BACKSPACE}", "{BS}", "{BKSP}", "{ENTER}", "{WINDOWS}"};
   for (int i = 0; i < 6; ++i) state_.specialKeys[static_cast<size_t>(i + 1)] = QString::fromLatin1(kSpecial[i]);
   return true;
 }
 
-double PanelWindow::clientWidthTw() const { return pixelsToTwips(client_->width()); }
-double PanelWindow::clientHeightTw() const { return pixelsToTwips(client_->height()); }
+double PanelWindow::client_width_tw() const { return pixels_to_twips(client_->width()); }
+double PanelWindow::client_height_tw() const { return pixels_to_twips(client_->height()); }
 
-void PanelWindow::buildGrid() {
+void PanelWindow::build_grid() {
   // The client area gets its size from the window's layout, even before showing.
   if (layout()) layout()->activate();
-  const CellSize size = build_cell_size(clientWidthTw(), clientHeightTw(), state_.settings.rows,
+  const CellSize size = build_cell_size(client_width_tw(), client_height_tw(), state_.settings.rows,
                                         state_.settings.columns);
   cell_ = size;
   buttons_[0]->resize(std::max(0, px(size.width)), std::max(0, px(size.height)));
@@ -299,9 +209,9 @@ void PanelWindow::buildGrid() {
     const KeyEntry& row = state_.keyTable[i];
     if (row.kind != 0) continue;
     const int n = static_cast<int>(tags_.size());
-    QPushButton* b = n == 0 ? buttons_[0] : makeButton(n);
+    QPushButton* b = n == 0 ? buttons_[0] : make_button(n);
     if (n > 0) {
-      placeButton(n, size, false);
+      place_button(n, size, false);
       b->show();
     }
     tags_.push_back(static_cast<int>(i));
@@ -328,13 +238,13 @@ void PanelWindow::buildGrid() {
   if (tags_.empty()) return;
 
   barsTw_.clear();
-  placeButton(programButton_, size, true);
-  if (stopButton_ != programButton_) placeButton(stopButton_, size, true);
+  place_button(programButton_, size, true);
+  if (stopButton_ != programButton_) place_button(stopButton_, size, true);
   balloon_->raise();
   client_->update();
 }
 
-void PanelWindow::placeButton(int n, CellSize size, bool drawMarker) {
+void PanelWindow::place_button(int n, CellSize size, bool drawMarker) {
   if (n < 0 || n >= static_cast<int>(buttons_.size())) return;
   QRect cell = cell_rect(n, state_.settings.rows, size);
   if (drawMarker) {
@@ -343,55 +253,55 @@ void PanelWindow::placeButton(int n, CellSize size, bool drawMarker) {
   }
   // A size that does not fit (a tiny window) skips this button only.
   if (size.width <= 0 || size.height <= 0) return;
-  buttons_[static_cast<size_t>(n)]->setGeometry(toPixels(cell));
+  buttons_[static_cast<size_t>(n)]->setGeometry(to_pixels(cell));
 }
 
-void PanelWindow::layoutGrid() {
+void PanelWindow::layout_grid() {
   barsTw_.clear();
-  const CellSize size = layout_cell_size(clientWidthTw(), clientHeightTw(), state_.settings.rows,
+  const CellSize size = layout_cell_size(client_width_tw(), client_height_tw(), state_.settings.rows,
                                          state_.settings.columns);
   cell_ = size;
-  for (int n = 0; n < buttonCount(); ++n)
-    placeButton(n, size, n == programButton_ || n == stopButton_);
+  for (int n = 0; n < button_count(); ++n)
+    place_button(n, size, n == programButton_ || n == stopButton_);
   client_->update();
   font_fit();
 }
 
 void PanelWindow::font_fit() {
   if (state_.settings.fontAutoFit == 1) return;
-  QFont f = label1_->font();
+  QFont f = measuringLabel_->font();
   f.setPointSize(9);
-  label1_->setFont(f);
+  measuringLabel_->setFont(f);
   QString widest;
   int widestWidth = -1;
-  for (int n = 0; n < buttonCount(); ++n) {
-    label1_->setText(buttons_[static_cast<size_t>(n)]->text());
-    label1_->adjustSize();
-    if (label1_->width() > widestWidth) {
-      widestWidth = label1_->width();
-      widest = label1_->text();
+  for (int n = 0; n < button_count(); ++n) {
+    measuringLabel_->setText(buttons_[static_cast<size_t>(n)]->text());
+    measuringLabel_->adjustSize();
+    if (measuringLabel_->width() > widestWidth) {
+      widestWidth = measuringLabel_->width();
+      widest = measuringLabel_->text();
     }
   }
-  if (buttonCount() == 0 || widest.isEmpty()) return;
-  label1_->setText(widest);
+  if (button_count() == 0 || widest.isEmpty()) return;
+  measuringLabel_->setText(widest);
   const int limit = buttons_[0]->width();
   int size = fit_font_size(
       [&](int points) {
         f.setPointSize(points);
-        label1_->setFont(f);
-        label1_->adjustSize();
-        return label1_->width();
+        measuringLabel_->setFont(f);
+        measuringLabel_->adjustSize();
+        return measuringLabel_->width();
       },
       limit);
-  for (int n = 0; n < buttonCount(); ++n) {
+  for (int n = 0; n < button_count(); ++n) {
     QFont bf = buttons_[static_cast<size_t>(n)]->font();
     bf.setPointSize(size);
     buttons_[static_cast<size_t>(n)]->setFont(bf);
   }
 }
 
-void PanelWindow::activationStep() {
-  balloon_->hideBalloon();
+void PanelWindow::activation_step() {
+  balloon_->hide_balloon();
   int n = 0;
   for (KeyEntry& row : state_.keyTable) {
     if (row.kind != 0) continue;
@@ -401,20 +311,20 @@ void PanelWindow::activationStep() {
       if (s >= 0 && s < static_cast<int>(state_.commandSlots.size()))
         name = state_.commandSlots[static_cast<size_t>(s)].name;
       row.name = name;
-      if (n < buttonCount()) buttons_[static_cast<size_t>(n)]->setText(name);
+      if (n < button_count()) buttons_[static_cast<size_t>(n)]->setText(name);
     }
     ++n;
   }
-  if (buttonCount() > 0) {
+  if (button_count() > 0) {
     buttons_[static_cast<size_t>(stopButton_)]->setText(QStringLiteral("STOP"));
     buttons_[static_cast<size_t>(programButton_)]->setText(program_caption(state_));
   }
   balloon_->item = -1;
   font_fit();
-  if (state_.targetTaskId == 0 && buttonCount() > 0) buttons_[static_cast<size_t>(programButton_)]->setEnabled(true);
+  if (state_.targetTaskId == 0 && button_count() > 0) buttons_[static_cast<size_t>(programButton_)]->setEnabled(true);
 }
 
-void PanelWindow::syncRecentMenu() {
+void PanelWindow::sync_recent_menu() {
   for (int k = 1; k <= 10; ++k) {
     const RecentMenuItem& item = state_.recentItems[static_cast<size_t>(k)];
     QAction* a = actRecent_[static_cast<size_t>(k)];
@@ -424,37 +334,37 @@ void PanelWindow::syncRecentMenu() {
   }
 }
 
-void PanelWindow::bringToFront() {
+void PanelWindow::bring_to_front() {
   if (isMinimized()) showNormal();
   show();
   raise();
   activateWindow();
 }
 
-QString PanelWindow::buttonTag(int n) const {
-  if (n < 0 || n >= buttonCount()) return {};
+QString PanelWindow::button_tag(int n) const {
+  if (n < 0 || n >= button_count()) return {};
   return QString::number(tags_[static_cast<size_t>(n)]);
 }
 
-QString PanelWindow::buttonCaption(int n) const {
+QString PanelWindow::button_caption(int n) const {
   if (n < 0 || n >= static_cast<int>(buttons_.size())) return {};
   return buttons_[static_cast<size_t>(n)]->text();
 }
 
-void PanelWindow::setButtonEnabled(int n, bool enabled) {
+void PanelWindow::set_button_enabled(int n, bool enabled) {
   if (n < 0 || n >= static_cast<int>(buttons_.size())) return;
   buttons_[static_cast<size_t>(n)]->setEnabled(enabled);
 }
 
-void PanelWindow::focusPanel() {
+void PanelWindow::focus_panel() {
   activateWindow();
   setFocus();
 }
 
-void PanelWindow::openCommandSettings() {
+void PanelWindow::open_command_settings() {
   if (!commandSettings_) return;
   commandSettings_();
-  activationStep();
+  activation_step();
 }
 
 QPushButton* PanelWindow::button(int n) const {
@@ -464,27 +374,27 @@ QPushButton* PanelWindow::button(int n) const {
 
 QWidget* PanelWindow::client() const { return client_; }
 
-void PanelWindow::hideBalloonReset() {
-  balloon_->hideBalloon();
+void PanelWindow::hide_balloon_reset() {
+  balloon_->hide_balloon();
   balloon_->item = -1;
 }
 
-void PanelWindow::buttonHover(int n) {
+void PanelWindow::button_hover(int n) {
   if (balloon_->item == n) return;
   balloon_->item = static_cast<int16_t>(n);
-  const int row = n < buttonCount() ? tags_[static_cast<size_t>(n)] : -1;
+  const int row = n < button_count() ? tags_[static_cast<size_t>(n)] : -1;
   QString name;
   if (row >= 0 && row < static_cast<int>(state_.keyTable.size())) name = state_.keyTable[static_cast<size_t>(row)].name;
   if (name.isEmpty()) {
-    balloon_->hideBalloon();
+    balloon_->hide_balloon();
     return;
   }
-  balloon_->setCaption(QLatin1Char(' ') + name + QLatin1Char(' '));
+  balloon_->set_caption(QLatin1Char(' ') + name + QLatin1Char(' '));
   const QRect g = buttons_[static_cast<size_t>(n)]->geometry();
-  QRectF buttonTw(pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height()));
-  QPointF pos = panel_balloon_pos(buttonTw, balloon_->labelSizeTw(), clientHeightTw());
-  balloon_->placeAt(pos.x(), pos.y());
-  balloon_->guidanse_show();
+  QRectF button_tw(pixels_to_twips(g.x()), pixels_to_twips(g.y()), pixels_to_twips(g.width()), pixels_to_twips(g.height()));
+  QPointF pos = panel_balloon_pos(button_tw, balloon_->label_size_tw(), client_height_tw());
+  balloon_->place_at(pos.x(), pos.y());
+  balloon_->show_balloon();
 }
 
 bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
@@ -495,13 +405,13 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
         // A disabled button gets no pointer moves of its own: they are the
         // background's, as with STOP outside a run.
         if (!buttons_[n]->isEnabled())
-          hideBalloonReset();
+          hide_balloon_reset();
         else
-          buttonHover(static_cast<int>(n));
+          button_hover(static_cast<int>(n));
         // The button ignores moves; they must not reach the background.
         return true;
       } else if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-        openCommandSettings();
+        open_command_settings();
         return true;
       }
       break;
@@ -510,68 +420,11 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
   return QMainWindow::eventFilter(o, e);
 }
 
-void PanelWindow::setChecked(QAction* on, QAction* off) {
-  on->setChecked(true);
-  off->setChecked(false);
-}
-
-void PanelWindow::menuStackTop() {
-  set_zorder(this, 2);
-  setChecked(actTop_, actNormal_);
-  state_.settings.zOrder = 0;
-}
-
-void PanelWindow::menuStackNormal() {
-  set_zorder(this, 3);
-  setChecked(actNormal_, actTop_);
-  state_.settings.zOrder = 1;
-}
-
-void PanelWindow::menuFontFit() {
-  state_.settings.fontAutoFit = 0;
-  setChecked(actFontFit_, actFontNoFit_);
-  font_fit();
-}
-
-void PanelWindow::menuFontNoFit() {
-  state_.settings.fontAutoFit = 1;
-  setChecked(actFontNoFit_, actFontFit_);
-  font_fit();
-}
-
-void PanelWindow::menuInitialSize() { resize(px(1584), px(4632)); }
-
-void PanelWindow::menuVersion() {
-  // A second choice within the 2000 ms shows the same window.
-  if (licence_) {
-    licence_->raise();
-    return;
-  }
-  licence_ = new LicenceWindow(state_.versionText);
-  licence_->show();
-}
-
-void PanelWindow::menuSupport() {
-  const int code = open_support_address(state_.settings.supportAddress, urlOpener);
-  if (code <= 32) dialogs_.message(support_failure_message(code), Dialogs::Icon::None, Dialogs::Buttons::Ok);
-}
-
-void PanelWindow::menuRecent(int item) {
-  if (item < 1 || item > 10) return;
-  recent_mark(state_, static_cast<int16_t>(item));
-  syncRecentMenu();
-  QString name = state_.settings.recentFiles[static_cast<size_t>(item - 1)];
-  file_read(state_, name, dialogs_);
-  activationStep();
-  if (onCloseTarget) onCloseTarget();
-  setButtonEnabled(programButton_, true);
-}
-
 void PanelWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!shownOnce_) {
     shownOnce_ = true;
-    activationStep();
+    activation_step();
   }
 }
 
@@ -605,13 +458,13 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
     state_.stopRequested = 1;
   if (onCloseTarget) onCloseTarget();
   const QPoint p = pos();
-  close_panel_state(state_, static_cast<int>(std::lround(pixelsToTwips(p.x()))),
-                    static_cast<int>(std::lround(pixelsToTwips(p.y()))),
-                    static_cast<int>(std::lround(pixelsToTwips(width()))),
-                    static_cast<int>(std::lround(pixelsToTwips(height()))));
+  close_panel_state(state_, static_cast<int>(std::lround(pixels_to_twips(p.x()))),
+                    static_cast<int>(std::lround(pixels_to_twips(p.y()))),
+                    static_cast<int>(std::lround(pixels_to_twips(width()))),
+                    static_cast<int>(std::lround(pixels_to_twips(height()))));
   closedDown_ = true;
   e->accept();
-  emit closedDown();
+  emit closed_down();
 }
 
 }  // namespace vimble

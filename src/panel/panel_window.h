@@ -5,7 +5,7 @@
 #include "core/dialogs.h"
 #include "exec/panel_port.h"
 #include "panel/grid.h"
-#include "panel/licence_window.h"
+#include "panel/version_window.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -24,7 +24,7 @@ class QPushButton;
 namespace vimble {
 
 class Balloon;
-class LicenceWindow;
+class VersionWindow;
 class PanelClient;
 
 class PanelWindow : public QMainWindow, public PanelPort {
@@ -35,63 +35,63 @@ class PanelWindow : public QMainWindow, public PanelPort {
 
   // Steps 2 to 12 of the start-up sequence. False (after a message box naming
   // the file and line) when key.txt cannot be used; the program then ends.
-  bool startUp();
+  bool start_up();
 
   // What the buttons and menus hand over to the rest of the program.
-  std::function<void(int)> onButtonClick;   // click of Command1(n)
+  std::function<void(int)> onButtonClick;   // click of panel button n
   std::function<void()> onCloseTarget;      // close_target()
   std::function<void()> onStopRuns;         // ends the runs in progress, as STOP does
   std::function<bool(const QUrl&)> urlOpener;  // default: the desktop's browser
   // Windows that come with later parts; their menu items stay absent until set.
-  void setCommandSettingsHandler(std::function<void()> fn);
-  void setOpenFileHandler(std::function<void()> fn);
-  void setReadMeHandler(std::function<void()> fn);
-  // Shares an outside hide timer (the run timers' Timer2) with the balloon.
-  void useExternalBalloonTimer(std::function<void()> enable);
+  void set_command_settings_handler(std::function<void()> fn);
+  void set_open_file_handler(std::function<void()> fn);
+  void set_read_me_handler(std::function<void()> fn);
+  // Shares an outside hide timer (the run timers' PointerTimer) with the balloon.
+  void use_external_balloon_timer(std::function<void()> enable);
 
   // Layout, fitting, activation (public for the window system and the menus).
-  void layoutGrid();
+  void layout_grid();
   void font_fit();
-  void activationStep();
-  void syncRecentMenu();
-  void bringToFront();
+  void activation_step();
+  void sync_recent_menu();
+  void bring_to_front();
 
   // PanelPort
-  int buttonCount() const override { return static_cast<int>(buttons_.size()); }
-  int programButton() const override { return programButton_; }
-  int stopButton() const override { return stopButton_; }
-  QString buttonTag(int n) const override;
-  QString buttonCaption(int n) const override;
-  void setButtonEnabled(int n, bool enabled) override;
-  void focusPanel() override;
-  void openCommandSettings() override;
+  int button_count() const override { return static_cast<int>(buttons_.size()); }
+  int program_button() const override { return programButton_; }
+  int stop_button() const override { return stopButton_; }
+  QString button_tag(int n) const override;
+  QString button_caption(int n) const override;
+  void set_button_enabled(int n, bool enabled) override;
+  void focus_panel() override;
+  void open_command_settings() override;
 
   // Inspection.
   QPushButton* button(int n) const;
   QWidget* client() const;
   Balloon* balloon() const { return balloon_; }
-  QMenu* fileMenu() const { return fileMenu_; }
-  QLabel* measuringLabel() const { return label1_; }
-  std::vector<QRect> markerBarsTw() const { return barsTw_; }
-  CellSize cellSize() const { return cell_; }
-  LicenceWindow* licenceWindow() const { return licence_; }
+  QMenu* file_menu() const { return fileMenu_; }
+  QLabel* measuring_label() const { return measuringLabel_; }
+  std::vector<QRect> marker_bars_tw() const { return barsTw_; }
+  CellSize cell_size() const { return cell_; }
+  VersionWindow* version_window() const { return versionWindow_; }
   // Client area size in twips.
-  double clientWidthTw() const;
-  double clientHeightTw() const;
-  bool isClosedDown() const { return closedDown_; }
+  double client_width_tw() const;
+  double client_height_tw() const;
+  bool is_closed_down() const { return closedDown_; }
 
   // Menu handlers.
-  void menuStackTop();
-  void menuStackNormal();
-  void menuFontFit();
-  void menuFontNoFit();
-  void menuInitialSize();
-  void menuVersion();
-  void menuSupport();
-  void menuRecent(int item);
+  void stack_on_top();
+  void stack_normal();
+  void fit_font();
+  void keep_font();
+  void restore_initial_size();
+  void show_version();
+  void open_support_page();
+  void open_recent(int item);
 
  signals:
-  void closedDown();
+  void closed_down();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -100,19 +100,19 @@ class PanelWindow : public QMainWindow, public PanelPort {
 
  private:
   friend class PanelClient;
-  void buildMenu();
-  void buildGrid();
-  void placeButton(int n, CellSize size, bool drawMarker);
-  void buttonHover(int n);
-  void hideBalloonReset();
-  void setChecked(QAction* on, QAction* off);
-  QPushButton* makeButton(int n);
+  void build_menu();
+  void build_grid();
+  void place_button(int n, CellSize size, bool drawMarker);
+  void button_hover(int n);
+  void hide_balloon_reset();
+  void check_one(QAction* on, QAction* off);
+  QPushButton* make_button(int n);
 
   AppState& state_;
   Dialogs& dialogs_;
   PanelClient* client_;
   Balloon* balloon_;
-  QLabel* label1_;
+  QLabel* measuringLabel_;
   std::vector<QPushButton*> buttons_;
   std::vector<int> tags_;
   int programButton_ = 0;
@@ -140,7 +140,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::function<void()> commandSettings_;
   std::function<void()> openFile_;
   std::function<void()> readMe_;
-  QPointer<LicenceWindow> licence_;
+  QPointer<VersionWindow> versionWindow_;
 };
 
 }  // namespace vimble

@@ -50,7 +50,7 @@ bool SingleInstance::acquire() {
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
       connect(s, &QLocalSocket::readyRead, this, [this, s] {
-        if (s->readAll().contains("activate")) emit activateRequested();
+        if (s->readAll().contains("activate")) emit activate_requested();
       });
       connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
     }

@@ -23,7 +23,7 @@ class SingleInstance : public QObject {
 
  signals:
   // Another copy started: bring the panel to the front.
-  void activateRequested();
+  void activate_requested();
 
  private:
   QString key_;

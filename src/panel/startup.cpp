@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
-#include "exec/select_file.h"
+#include "exec/file_choice_window.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
 #include "platform/x11/x11_desktop.h"
@@ -46,23 +46,23 @@ int run_vimble(int argc, char** argv) {
 
   QtDialogs dialogs;
   QtRunTimers timers;
-  SelectFileHost files(state, dialogs);
+  FileChoiceHost files(state, dialogs);
   PanelWindow panel(state, dialogs);
-  dialogs.setOwner(&panel);
+  dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
   panel.onButtonClick = [&interpreter](int n) { interpreter.click(n); };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
   panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
-  // Timer2 hides the panel's balloons and also times the mouse waits.
-  panel.useExternalBalloonTimer([&timers] {
-    if (!timers.isActive(RunTimers::Timer2)) timers.start(RunTimers::Timer2);
+  // PointerTimer hides the panel's balloons and also times the mouse waits.
+  panel.use_external_balloon_timer([&timers] {
+    if (!timers.is_active(RunTimers::PointerTimer)) timers.start(RunTimers::PointerTimer);
   });
-  QObject::connect(&timers, &RunTimers::timer2Tick, panel.balloon(), &Balloon::timerTick);
-  QObject::connect(&instance, &SingleInstance::activateRequested, &panel, &PanelWindow::bringToFront);
+  QObject::connect(&timers, &RunTimers::pointer_tick, panel.balloon(), &Balloon::timer_tick);
+  QObject::connect(&instance, &SingleInstance::activate_requested, &panel, &PanelWindow::bring_to_front);
 
-  if (!panel.startUp()) return 1;
-  QObject::connect(&panel, &PanelWindow::closedDown, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (!panel.start_up()) return 1;
+  QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   panel.show();
   return app.exec();
 }

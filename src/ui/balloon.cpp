@@ -11,31 +11,31 @@
 
 namespace vimble {
 
-double balloon_point_top(double anchorYTw, double clientHeightTw) {
+double balloon_point_top(double anchorYTw, double client_height_tw) {
   double top = anchorYTw + 360;
-  if (top > clientHeightTw) top = anchorYTw - 360;
+  if (top > client_height_tw) top = anchorYTw - 360;
   return top;
 }
 
 double balloon_point_left(double anchorXTw, double balloonWidthTw) { return anchorXTw - balloonWidthTw / 2; }
 
-QPointF panel_balloon_pos(const QRectF& b, const QSizeF& balloon, double clientHeightTw) {
+QPointF panel_balloon_pos(const QRectF& b, const QSizeF& balloon, double client_height_tw) {
   double top = b.top() + b.height() + 30;
   double left = b.left() + (b.width() - balloon.width()) / 2;
-  if (top + balloon.height() > clientHeightTw) top = b.top() - balloon.height() - 30;
+  if (top + balloon.height() > client_height_tw) top = b.top() - balloon.height() - 30;
   if (left < 0) left = 0;
   return {left, top};
 }
 
 Balloon::Balloon(QWidget* parent, int hideIntervalMs) : QWidget(parent), label_(new QLabel(this)) {
-  setObjectName(QStringLiteral("guidanse"));
+  setObjectName(QStringLiteral("balloon"));
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, QColor(255, 255, 192));
   setPalette(p);
   setMouseTracking(true);
 
-  label_->setObjectName(QStringLiteral("guidanse2"));
+  label_->setObjectName(QStringLiteral("balloon_label"));
   label_->setFrameShape(QFrame::Box);
   label_->setLineWidth(1);
   label_->setMargin(0);
@@ -50,42 +50,42 @@ Balloon::Balloon(QWidget* parent, int hideIntervalMs) : QWidget(parent), label_(
 
   timer_ = new QTimer(this);
   timer_->setInterval(hideIntervalMs);
-  connect(timer_, &QTimer::timeout, this, &Balloon::timerTick);
+  connect(timer_, &QTimer::timeout, this, &Balloon::timer_tick);
   hide();
 }
 
-void Balloon::useExternalTimer(std::function<void()> enable) {
+void Balloon::use_external_timer(std::function<void()> enable) {
   externalEnable_ = std::move(enable);
   timer_->stop();
 }
 
-void Balloon::setCaption(const QString& text) {
+void Balloon::set_caption(const QString& text) {
   label_->setText(text);
   label_->adjustSize();
 }
 
 QString Balloon::caption() const { return label_->text(); }
 
-QSizeF Balloon::labelSizeTw() const {
-  return {pixelsToTwips(label_->width()), pixelsToTwips(label_->height())};
+QSizeF Balloon::label_size_tw() const {
+  return {pixels_to_twips(label_->width()), pixels_to_twips(label_->height())};
 }
 
-void Balloon::placeAt(double leftTw, double topTw) {
-  setGeometry(twipsToPixels(leftTw), twipsToPixels(topTw), label_->width(), label_->height());
+void Balloon::place_at(double leftTw, double topTw) {
+  setGeometry(twips_to_pixels(leftTw), twips_to_pixels(topTw), label_->width(), label_->height());
 }
 
-void Balloon::guidanse_pos(double anchorXTw, double anchorYTw) {
+void Balloon::place_near(double anchorXTw, double anchorYTw) {
   if (caption().isEmpty()) {
     hide();
     return;
   }
-  QSizeF size = labelSizeTw();
-  double clientH = parentWidget() ? pixelsToTwips(parentWidget()->height()) : 0;
-  placeAt(balloon_point_left(anchorXTw, size.width()), balloon_point_top(anchorYTw, clientH));
-  guidanse_show();
+  QSizeF size = label_size_tw();
+  double clientH = parentWidget() ? pixels_to_twips(parentWidget()->height()) : 0;
+  place_at(balloon_point_left(anchorXTw, size.width()), balloon_point_top(anchorYTw, clientH));
+  show_balloon();
 }
 
-void Balloon::guidanse_show() {
+void Balloon::show_balloon() {
   raise();
   show();
   // Enabling a running timer leaves its countdown alone.
@@ -96,25 +96,25 @@ void Balloon::guidanse_show() {
   }
 }
 
-void Balloon::timerTick() {
+void Balloon::timer_tick() {
   hide();
   timer_->stop();
 }
 
-QRectF Balloon::geometryTw() const {
+QRectF Balloon::geometry_tw() const {
   QRect g = geometry();
-  return {pixelsToTwips(g.x()), pixelsToTwips(g.y()), pixelsToTwips(g.width()), pixelsToTwips(g.height())};
+  return {pixels_to_twips(g.x()), pixels_to_twips(g.y()), pixels_to_twips(g.width()), pixels_to_twips(g.height())};
 }
 
 void Balloon::mouseMoveEvent(QMouseEvent* e) {
   // Handled here: the window behind must not see a move over its background.
   e->accept();
-  emit pointerMoved(false);
+  emit pointer_moved(false);
 }
 
 bool Balloon::eventFilter(QObject* o, QEvent* e) {
   if (o == label_ && e->type() == QEvent::MouseMove) {
-    emit pointerMoved(true);
+    emit pointer_moved(true);
     return true;
   }
   return QWidget::eventFilter(o, e);

@@ -1,8 +1,8 @@
 #pragma once
 // The guidance balloon that explains a control while the pointer is on it:
-// `guidanse` (a pale yellow box) holding the label `guidanse2` (blue text).
+// a pale yellow box holding a label in blue text.
 // It is a child of its window, drawn above the other controls, and a one-shot
-// hide timer (the window's `Timer2`) takes it away again.
+// hide timer of its window takes it away again.
 #include <QLabel>
 #include <QPointF>
 #include <QRectF>
@@ -18,13 +18,13 @@ namespace vimble {
 
 // Point placement: top = anchor Y + 360, or anchor Y - 360 when that top lies
 // below the client height. Only the top is tested.
-double balloon_point_top(double anchorYTw, double clientHeightTw);
+double balloon_point_top(double anchorYTw, double client_height_tw);
 // Point placement: centred on the anchor, no bound on either side.
 double balloon_point_left(double anchorXTw, double balloonWidthTw);
 
 // Placement under a panel button (all in twips): 30 below the button, or 30
 // above it when the balloon would reach past the client height; left bounded at 0.
-QPointF panel_balloon_pos(const QRectF& buttonTw, const QSizeF& balloonTw, double clientHeightTw);
+QPointF panel_balloon_pos(const QRectF& button_tw, const QSizeF& balloonTw, double client_height_tw);
 
 class Balloon : public QWidget {
   Q_OBJECT
@@ -37,33 +37,33 @@ class Balloon : public QWidget {
   int16_t item = -1;
 
   // Lets an outside timer hide the balloon: enable() is called by
-  // guidanse_show, and the owner calls timerTick() at its tick.
-  void useExternalTimer(std::function<void()> enable);
+  // show_balloon, and the owner calls timer_tick() at its tick.
+  void use_external_timer(std::function<void()> enable);
 
-  void setCaption(const QString& text);  // caption of guidanse2
+  void set_caption(const QString& text);  // the label's text
   QString caption() const;
   QLabel* label() const { return label_; }
 
   // Point placement near the anchor (client twips); hides on an empty caption.
-  void guidanse_pos(double anchorXTw, double anchorYTw);
+  void place_near(double anchorXTw, double anchorYTw);
   // Sizes the box to its label and puts its top-left at the given twips.
-  void placeAt(double leftTw, double topTw);
+  void place_at(double leftTw, double topTw);
   // Size of the label in twips (the box takes it at placement).
-  QSizeF labelSizeTw() const;
+  QSizeF label_size_tw() const;
   // Shows the balloon and enables the hide timer.
-  void guidanse_show();
+  void show_balloon();
   // The tick of the hide timer: hides the balloon and stops its own timer.
-  void timerTick();
+  void timer_tick();
   // Hides the balloon; the timer is left as it is.
-  void hideBalloon() { hide(); }
+  void hide_balloon() { hide(); }
 
   // Position and size of the box in twips (tests and later windows).
-  QRectF geometryTw() const;
-  QTimer* ownTimer() const { return timer_; }
+  QRectF geometry_tw() const;
+  QTimer* own_timer() const { return timer_; }
 
  signals:
-  // The pointer moved over guidanse2 (onLabel) or the box around it.
-  void pointerMoved(bool onLabel);
+  // The pointer moved over the label (onLabel) or the box around it.
+  void pointer_moved(bool onLabel);
 
  protected:
   void mouseMoveEvent(QMouseEvent* e) override;

@@ -10,7 +10,7 @@
 namespace vimble {
 
 namespace {
-QString titleOrDefault(const QString& title) {
+QString title_or_default(const QString& title) {
   return title.isEmpty() ? QStringLiteral("Vimble") : title;
 }
 }  // namespace
@@ -24,7 +24,7 @@ QString screen_lines(const QString& text) {
 
 Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons buttons, const QString& title) {
   QMessageBox box(owner_);
-  box.setWindowTitle(titleOrDefault(title));
+  box.setWindowTitle(title_or_default(title));
   box.setText(screen_lines(text));
   box.setTextFormat(Qt::PlainText);
   switch (icon) {
@@ -66,8 +66,8 @@ Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons butto
 
 QString QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText) {
   QDialog dlg(owner_);
-  dlg.setObjectName(QStringLiteral("InputBox"));
-  dlg.setWindowTitle(titleOrDefault(title));
+  dlg.setObjectName(QStringLiteral("input_box"));
+  dlg.setWindowTitle(title_or_default(title));
   auto* layout = new QVBoxLayout(&dlg);
   auto* label = new QLabel(screen_lines(prompt), &dlg);
   label->setObjectName(QStringLiteral("prompt"));

@@ -12,7 +12,7 @@ QString screen_lines(const QString& text);
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}
-  void setOwner(QWidget* owner) { owner_ = owner; }
+  void set_owner(QWidget* owner) { owner_ = owner; }
 
   Answer message(const QString& text, Icon icon, Buttons buttons, const QString& title) override;
   QString input(const QString& prompt, const QString& title, const QString& defaultText) override;

@@ -6,7 +6,7 @@
 namespace vimble {
 
 namespace {
-void setTopmost(QWidget* w, bool on) {
+void set_topmost(QWidget* w, bool on) {
   Qt::WindowFlags flags = w->windowFlags();
   flags.setFlag(Qt::WindowStaysOnTopHint, on);
   if (flags == w->windowFlags()) return;
@@ -30,11 +30,11 @@ void set_zorder(QWidget* window, int code) {
       w->lower();
       break;
     case 2:
-      setTopmost(w, true);
+      set_topmost(w, true);
       w->raise();
       break;
     case 3:
-      setTopmost(w, false);
+      set_topmost(w, false);
       w->raise();
       break;
     default:

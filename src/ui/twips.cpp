@@ -7,15 +7,15 @@
 
 namespace vimble {
 
-double logicalDpi() {
+double logical_dpi() {
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     if (QScreen* s = app->primaryScreen()) return s->logicalDotsPerInch();
   }
   return 96.0;
 }
 
-int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0)); }
+int twips_to_pixels(double twips) { return static_cast<int>(std::lround(twips * logical_dpi() / 1440.0)); }
 
-double pixelsToTwips(int pixels) { return pixels * 1440.0 / logicalDpi(); }
+double pixels_to_twips(int pixels) { return pixels * 1440.0 / logical_dpi(); }
 
 }  // namespace vimble

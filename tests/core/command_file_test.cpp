@@ -18,7 +18,7 @@ CommandSlot slot(const QString& text, const QString& keys, const QString& name, 
 }
 
 // A current-format file of n slots; slot k is named "s<k>" with count k + 1.
-QByteArray currentFile(int n, const QString& program = QStringLiteral("/usr/bin/xterm")) {
+QByteArray current_file(int n, const QString& program = QStringLiteral("/usr/bin/xterm")) {
   Bytes b;
   b.text(QStringLiteral("Vimble Version 1.21")).text(program).i16(n);
   for (int k = 0; k < n; ++k)
@@ -26,7 +26,7 @@ QByteArray currentFile(int n, const QString& program = QStringLiteral("/usr/bin/
   return b.data;
 }
 
-void expectEmpty(const CommandSlot& s) {
+void expect_empty(const CommandSlot& s) {
   EXPECT_TRUE(s.text.isEmpty());
   EXPECT_TRUE(s.keys.isEmpty());
   EXPECT_TRUE(s.name.isEmpty());
@@ -104,7 +104,7 @@ TEST(FileWrite, SlotRecordLayoutAndRoundTrip) {
 
 TEST(FileWrite, SmallerSetOverLargerFileKeepsTheTailAndReloadsRight) {
   Folder f;
-  f.write(QStringLiteral("big.vmb"), currentFile(25));
+  f.write(QStringLiteral("big.vmb"), current_file(25));
   const QByteArray before = f.read(QStringLiteral("big.vmb"));
   new_command_set(f.state);
   f.state.commandSlots[3].name = QStringLiteral("new");
@@ -121,7 +121,7 @@ TEST(FileWrite, SmallerSetOverLargerFileKeepsTheTailAndReloadsRight) {
   ASSERT_EQ(f.state.commandSlots.size(), 20u);
   EXPECT_EQ(f.state.commandSlots[3].name, QStringLiteral("new"));
   for (int k = 0; k < 20; ++k)
-    if (k != 3) expectEmpty(f.state.commandSlots[size_t(k)]);
+    if (k != 3) expect_empty(f.state.commandSlots[size_t(k)]);
   EXPECT_EQ(f.state.fileHeader.program, QString());
 }
 
@@ -148,7 +148,7 @@ TEST(FileWrite, OverlongTextIsCutAtAWholeCharacter) {
 TEST(FileRead, CurrentFileWith25SlotsGrowsTheGrid) {
   Folder f;
   new_command_set(f.state);
-  f.write(QStringLiteral("g.vmb"), currentFile(25));
+  f.write(QStringLiteral("g.vmb"), current_file(25));
   RecordingDialogs d;
   QString name = QStringLiteral("g");
   EXPECT_EQ(file_read(f.state, name, d), 0);
@@ -158,11 +158,11 @@ TEST(FileRead, CurrentFileWith25SlotsGrowsTheGrid) {
   ASSERT_EQ(f.state.commandSlots.size(), 26u);
   EXPECT_EQ(f.state.commandSlots[24].name, QStringLiteral("s24"));
   EXPECT_EQ(f.state.commandSlots[24].count, 25);
-  expectEmpty(f.state.commandSlots[25]);
+  expect_empty(f.state.commandSlots[25]);
   EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("/usr/bin/xterm"));
 }
 
-QByteArray legacyFile(const QString& version) {
+QByteArray legacy_file(const QString& version) {
   Bytes b;
   b.text(version).text(QStringLiteral("C:\\old\\prog.exe"));
   for (int k = 0; k < 20; ++k) b.text(QStringLiteral("text%1").arg(k));
@@ -186,11 +186,11 @@ TEST(FileRead, Version110FileFillsSlots0To19) {
   };
   for (const Case& c : cases) {
     Folder f;
-    f.writeKeyTxt({QStringLiteral("1,a"), QStringLiteral("1,b")});
+    f.write_key_txt({QStringLiteral("1,a"), QStringLiteral("1,b")});
     f.state.settings.columns = c.columns;
     ASSERT_FALSE(key_read(f.state).has_value());
     new_command_set(f.state);
-    f.write(QStringLiteral("old.vmb"), legacyFile(c.version));
+    f.write(QStringLiteral("old.vmb"), legacy_file(c.version));
     RecordingDialogs d;
     QString name = QStringLiteral("old.vmb");
     EXPECT_EQ(file_read(f.state, name, d), 0);
@@ -209,7 +209,7 @@ TEST(FileRead, Version110FileFillsSlots0To19) {
       EXPECT_EQ(s.count, 100 + k);
     }
     EXPECT_EQ(f.state.commandSlots[2].keys, QStringLiteral("(0)a,(1)b"));  // relinked
-    for (int k = 20; k < capacity; ++k) expectEmpty(f.state.commandSlots[size_t(k)]);
+    for (int k = 20; k < capacity; ++k) expect_empty(f.state.commandSlots[size_t(k)]);
   }
 }
 
@@ -242,7 +242,7 @@ TEST(FileRead, VersionTextDecidesTheLayout) {
 TEST(FileRead, NotACommandFileShowsTheMessageAndChangesNothing) {
   Folder f;
   new_command_set(f.state);
-  f.write(QStringLiteral("ok.vmb"), currentFile(2));
+  f.write(QStringLiteral("ok.vmb"), current_file(2));
   RecordingDialogs d;
   QString name = QStringLiteral("ok");
   ASSERT_EQ(file_read(f.state, name, d), 0);
@@ -277,7 +277,7 @@ TEST(FileRead, MissingNameLeavesAnEmptyFileAndShowsTheMessage) {
 TEST(FileRead, EmptyNameAfterALoadEmptiesTheSlotsAndFails) {
   Folder f;
   new_command_set(f.state);
-  f.write(QStringLiteral("ok.vmb"), currentFile(3));
+  f.write(QStringLiteral("ok.vmb"), current_file(3));
   RecordingDialogs d;
   QString name = QStringLiteral("ok");
   ASSERT_EQ(file_read(f.state, name, d), 0);
@@ -288,7 +288,7 @@ TEST(FileRead, EmptyNameAfterALoadEmptiesTheSlotsAndFails) {
   EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("/usr/bin/xterm"));
   EXPECT_EQ(f.state.fileHeader.slotCount, 20);
   ASSERT_EQ(f.state.commandSlots.size(), 20u);
-  for (const CommandSlot& s : f.state.commandSlots) expectEmpty(s);
+  for (const CommandSlot& s : f.state.commandSlots) expect_empty(s);
 }
 
 TEST(FileRead, EmptyNameWithNothingLoadedShowsTheMessage) {
@@ -303,7 +303,7 @@ TEST(FileRead, EmptyNameWithNothingLoadedShowsTheMessage) {
 }
 
 TEST(FileRead, EveryCutOfAFileLoadsWhatIsThere) {
-  const QByteArray full = currentFile(3);
+  const QByteArray full = current_file(3);
   for (qsizetype cut = 0; cut <= full.size(); ++cut) {
     Folder f;
     new_command_set(f.state);
@@ -313,7 +313,7 @@ TEST(FileRead, EveryCutOfAFileLoadsWhatIsThere) {
     file_read(f.state, name, d);
     ASSERT_EQ(f.state.commandSlots.size(), 20u) << cut;
     EXPECT_EQ(f.state.fileHeader.slotCount, 20);
-    for (size_t k = 3; k < 20; ++k) expectEmpty(f.state.commandSlots[k]);
+    for (size_t k = 3; k < 20; ++k) expect_empty(f.state.commandSlots[k]);
   }
   // Cut inside the last slot's count: the low byte is there, the high byte reads as 0.
   Folder f;
@@ -337,7 +337,7 @@ TEST(FileRead, HugeTextCountReadsWhatIsLeft) {
   QString name = QStringLiteral("h");
   EXPECT_EQ(file_read(f.state, name, d), 0);
   EXPECT_EQ(f.state.commandSlots[0].text, QStringLiteral("only this"));
-  expectEmpty(f.state.commandSlots[1]);
+  expect_empty(f.state.commandSlots[1]);
   EXPECT_EQ(f.state.settings.rows, 11);
 }
 
@@ -378,7 +378,7 @@ class Relink : public ::testing::Test {
   Folder f;
   void SetUp() override {
     // Rows: 0 "x", 1 "TAB", 2 "a)b", 3 "Enter", 4 "TAB" (duplicate).
-    f.writeKeyTxt({QStringLiteral("1,x"), QStringLiteral("1,TAB"), QStringLiteral("1,a)b"),
+    f.write_key_txt({QStringLiteral("1,x"), QStringLiteral("1,TAB"), QStringLiteral("1,a)b"),
                    QStringLiteral("1,Enter"), QStringLiteral("1,TAB")});
     ASSERT_FALSE(key_read(f.state).has_value());
     new_command_set(f.state);
@@ -430,7 +430,7 @@ TEST(NewCommandSet, EmptySlotsForTheGrid) {
   new_command_set(f.state);
   ASSERT_EQ(f.state.commandSlots.size(), 9u);
   EXPECT_EQ(f.state.fileHeader.slotCount, 9);
-  for (const CommandSlot& s : f.state.commandSlots) expectEmpty(s);
+  for (const CommandSlot& s : f.state.commandSlots) expect_empty(s);
   EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("p"));
 }
 
@@ -444,7 +444,7 @@ TEST(FileRead, GrowthStopsWhereTheKeyTableEnds) {
   // With 32760 key.txt rows a grid of 2 columns can have only one row of slots.
   struct Case {
     QByteArray file;
-  } cases[] = {{currentFile(25)}, {legacyFile(kLegacyVersion)}};
+  } cases[] = {{current_file(25)}, {legacy_file(kLegacyVersion)}};
   for (const Case& c : cases) {
     Folder f;
     f.state.keyFileRows = 32760;
@@ -457,7 +457,7 @@ TEST(FileRead, GrowthStopsWhereTheKeyTableEnds) {
     EXPECT_EQ(f.state.settings.rows, 2);
     ASSERT_EQ(f.state.commandSlots.size(), 2u);
     EXPECT_EQ(f.state.fileHeader.slotCount, 2);
-    EXPECT_EQ(f.state.commandSlots[1].count, c.file == currentFile(25) ? 2 : 101);
+    EXPECT_EQ(f.state.commandSlots[1].count, c.file == current_file(25) ? 2 : 101);
   }
 }
 

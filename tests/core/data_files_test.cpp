@@ -38,11 +38,11 @@ TEST(DataFiles, TextFilesAreCodePage932WithCrLf) {
   for (const char* name : {"key.txt", "ReadMe.txt"}) {
     const QByteArray bytes = source(name);
     ASSERT_FALSE(bytes.isEmpty()) << name;
-    EXPECT_FALSE(fromSjis(bytes).contains(QChar(0xFFFD))) << name;
+    EXPECT_FALSE(from_sjis(bytes).contains(QChar(0xFFFD))) << name;
     EXPECT_TRUE(bytes.endsWith("\r\n")) << name;
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << name;
     EXPECT_EQ(bytes.count("\r"), bytes.count("\r\n")) << name;
-    EXPECT_EQ(toSjis(fromSjis(bytes)), bytes) << name;
+    EXPECT_EQ(to_sjis(from_sjis(bytes)), bytes) << name;
   }
 }
 

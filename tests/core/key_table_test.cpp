@@ -16,7 +16,7 @@ QString row(const KeyEntry& e) {
   return parts.join(QLatin1Char('|'));
 }
 
-QString slotRow(int kind, int n) {
+QString slot_row(int kind, int n) {
   return QStringLiteral("%1| ｺﾏﾝﾄﾞﾎﾞﾀﾝ%2||pRoFiLe|%3").arg(kind).arg(n).arg(n - 1);
 }
 const QString kProgramRow = QStringLiteral("0|ﾌﾟﾛｸﾞﾗﾑ起動|ﾌﾟﾛｸﾞﾗﾑ|pRoJeCt");
@@ -24,19 +24,19 @@ const QString kStopRow = QStringLiteral("0|STOP| ｺﾏﾝﾄﾞﾎﾞﾀﾝ中�
 
 TEST(KeyRead, DefaultGridFollowsTheWorkedLayout) {
   Folder f;
-  f.writeKeyTxt({QStringLiteral("1,ﾀﾌﾞ,,{TAB}"), QStringLiteral("1,ｴﾝﾀｰ,,{ENTER}"),
+  f.write_key_txt({QStringLiteral("1,ﾀﾌﾞ,,{TAB}"), QStringLiteral("1,ｴﾝﾀｰ,,{ENTER}"),
                  QStringLiteral("-1,隠し,,x")});
   ASSERT_FALSE(key_read(f.state).has_value());
   const auto& t = f.state.keyTable;
   const int L = 3;
   ASSERT_EQ(t.size(), size_t(L + 20 + 22));
-  EXPECT_EQ(f.state.keyCount(), L + 42);
+  EXPECT_EQ(f.state.key_count(), L + 42);
   EXPECT_EQ(row(t[0]), QStringLiteral("1|ﾀﾌﾞ||{TAB}"));
   EXPECT_EQ(row(t[2]), QStringLiteral("-1|隠し||x"));
-  for (int n = 1; n <= 20; ++n) EXPECT_EQ(row(t[size_t(L + n - 1)]), slotRow(2, n));
-  for (int s = 1; s <= 10; ++s) EXPECT_EQ(row(t[size_t(L + 19 + s)]), slotRow(0, s));
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(row(t[size_t(L + n - 1)]), slot_row(2, n));
+  for (int s = 1; s <= 10; ++s) EXPECT_EQ(row(t[size_t(L + 19 + s)]), slot_row(0, s));
   EXPECT_EQ(row(t[L + 30]), kProgramRow);
-  for (int s = 11; s <= 20; ++s) EXPECT_EQ(row(t[size_t(L + 20 + s)]), slotRow(0, s));
+  for (int s = 11; s <= 20; ++s) EXPECT_EQ(row(t[size_t(L + 20 + s)]), slot_row(0, s));
   EXPECT_EQ(row(t[L + 41]), kStopRow);
 }
 
@@ -48,10 +48,10 @@ TEST(KeyRead, GridShapes) {
   const Case cases[] = {
       {1, 1, {kProgramRow}},
       {1, 3, {kProgramRow, kStopRow, kStopRow}},
-      {2, 1, {slotRow(0, 1), kProgramRow}},
+      {2, 1, {slot_row(0, 1), kProgramRow}},
       {3, 3,
-       {slotRow(0, 1), slotRow(0, 2), kProgramRow, slotRow(0, 3), slotRow(0, 4), kStopRow,
-        slotRow(0, 5), slotRow(0, 6), kStopRow}},
+       {slot_row(0, 1), slot_row(0, 2), kProgramRow, slot_row(0, 3), slot_row(0, 4), kStopRow,
+        slot_row(0, 5), slot_row(0, 6), kStopRow}},
       {0, -4, {kProgramRow}},  // below 1 counts as 1
   };
   for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST(KeyRead, GridShapes) {
       got << row(f.state.keyTable[i]);
     EXPECT_EQ(got, c.grid) << c.rows << "x" << c.columns;
     for (int n = 1; n <= hidden; ++n)
-      EXPECT_EQ(row(f.state.keyTable[size_t(n - 1)]), slotRow(2, n));
+      EXPECT_EQ(row(f.state.keyTable[size_t(n - 1)]), slot_row(2, n));
   }
 }
 
@@ -80,8 +80,8 @@ TEST(KeyRead, ThreeColumnsNumberSlotsDownTheColumnsWithAStopPerColumn) {
   EXPECT_EQ(row(t[30 + 10]), kProgramRow);
   EXPECT_EQ(row(t[30 + 21]), kStopRow);
   EXPECT_EQ(row(t[30 + 32]), kStopRow);
-  EXPECT_EQ(row(t[30 + 11]), slotRow(0, 11));
-  EXPECT_EQ(row(t[30 + 31]), slotRow(0, 30));
+  EXPECT_EQ(row(t[30 + 11]), slot_row(0, 11));
+  EXPECT_EQ(row(t[30 + 31]), slot_row(0, 30));
 }
 
 TEST(KeyRead, LineForms) {
@@ -103,7 +103,7 @@ TEST(KeyRead, LineForms) {
   };
   for (const Case& c : cases) {
     Folder f;
-    f.writeKeyTxt({c.line});
+    f.write_key_txt({c.line});
     ASSERT_FALSE(key_read(f.state).has_value()) << c.line.toStdString();
     EXPECT_EQ(row(f.state.keyTable[0]), c.row) << c.line.toStdString();
   }
@@ -135,7 +135,7 @@ TEST(KeyRead, MalformedLinesAreErrorsNamingTheLine) {
   };
   for (const Case& c : cases) {
     Folder f;
-    f.writeKeyTxt({QStringLiteral("1,ok"), c.line, QStringLiteral("1,ok")});
+    f.write_key_txt({QStringLiteral("1,ok"), c.line, QStringLiteral("1,ok")});
     f.state.keyTable.resize(3);
     const auto err = key_read(f.state);
     ASSERT_TRUE(err.has_value()) << c.line.toStdString();
@@ -190,7 +190,7 @@ TEST(KeyRead, MoreLinesThanTheTableHoldsIsAnError) {
 
 TEST(KeyFind, FirstRowOfTheNameCaseSensitive) {
   Folder f;
-  f.writeKeyTxt({QStringLiteral("1,A"), QStringLiteral("1,a"), QStringLiteral("2,a"),
+  f.write_key_txt({QStringLiteral("1,A"), QStringLiteral("1,a"), QStringLiteral("2,a"),
                  QStringLiteral("1,STOP")});
   ASSERT_FALSE(key_read(f.state).has_value());
   EXPECT_EQ(key_find(f.state, QStringLiteral("a")), 1);
@@ -202,7 +202,7 @@ TEST(KeyFind, FirstRowOfTheNameCaseSensitive) {
 
 TEST(KeyList, KindsAboveZeroAndZavivRule) {
   Folder f;
-  f.writeKeyTxt({QStringLiteral("0,panel"), QStringLiteral("1,one"), QStringLiteral("9,nine"),
+  f.write_key_txt({QStringLiteral("0,panel"), QStringLiteral("1,one"), QStringLiteral("9,nine"),
                  QStringLiteral("-1,hidden"), QStringLiteral("8,eight")});
   ASSERT_FALSE(key_read(f.state).has_value());
   std::vector<int> withoutNine{1, 4};

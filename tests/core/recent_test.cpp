@@ -14,7 +14,7 @@ class Recent : public ::testing::Test {
  protected:
   Folder f;
   std::array<QString, 10>& files() { return f.state.settings.recentFiles; }
-  void setList(const QStringList& names) {
+  void set_list(const QStringList& names) {
     for (int k = 0; k < 10; ++k) files()[size_t(k)] = k < names.size() ? names[k] : QString();
   }
   QStringList list() {
@@ -42,14 +42,14 @@ class Recent : public ::testing::Test {
       names << QStringLiteral("f%1.vmb").arg(k);
       touch(names.last());
     }
-    setList(names);
+    set_list(names);
     recent_check(f.state);
   }
 };
 
 TEST_F(Recent, CheckClosesGapsOfDeletedFilesAndKeepsOrder) {
   for (const char* n : {"one.vmb", "three.vmb", "five.vmb"}) touch(QLatin1String(n));
-  setList({QStringLiteral("one.vmb"), QStringLiteral("two.vmb"), QStringLiteral("three.vmb"),
+  set_list({QStringLiteral("one.vmb"), QStringLiteral("two.vmb"), QStringLiteral("three.vmb"),
            QStringLiteral("four.vmb"), QStringLiteral("five.vmb")});
   recent_check(f.state);
   EXPECT_EQ(list(), (QStringList{"one.vmb", "three.vmb", "five.vmb"}));
@@ -61,7 +61,7 @@ TEST_F(Recent, CheckClosesGapsOfDeletedFilesAndKeepsOrder) {
 TEST_F(Recent, CheckGivesNamesTheExtensionAndWritesThemBack) {
   touch(QStringLiteral("plain.vmb"));
   touch(QStringLiteral("other.vmb"));
-  setList({QString(), QStringLiteral("plain"), QStringLiteral("other.txt"),
+  set_list({QString(), QStringLiteral("plain"), QStringLiteral("other.txt"),
            QStringLiteral("missing")});
   recent_check(f.state);
   EXPECT_EQ(list(), (QStringList{"plain.vmb", "other.vmb"}));
@@ -72,7 +72,7 @@ TEST_F(Recent, CheckGivesNamesTheExtensionAndWritesThemBack) {
 
 TEST_F(Recent, CheckDropsAFolderOfThatName) {
   QDir(f.dir.path()).mkdir(QStringLiteral("dir.vmb"));
-  setList({QStringLiteral("dir.vmb")});
+  set_list({QStringLiteral("dir.vmb")});
   recent_check(f.state);
   EXPECT_TRUE(list().isEmpty());
 }

@@ -14,9 +14,9 @@ namespace {
 using test::Folder;
 
 // Each test its own application name, so the stores do not meet.
-void useApp(AppState& state, const char* name) { state.appName = QLatin1String(name); }
+void use_app(AppState& state, const char* name) { state.appName = QLatin1String(name); }
 
-QString storePath(const AppState& state) {
+QString store_path(const AppState& state) {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QLatin1Char('/') + state.appName + QLatin1Char('/') + state.appName +
          QStringLiteral(".ini");
@@ -24,7 +24,7 @@ QString storePath(const AppState& state) {
 
 TEST(Settings, FirstStartGivesTheDefaults) {
   Folder f;
-  useApp(f.state, "t_first");
+  use_app(f.state, "t_first");
   f.state.settings.recentFiles[3] = QStringLiteral("stale");
   setting_read(f.state);
   const PanelSettings& s = f.state.settings;
@@ -46,15 +46,15 @@ TEST(Settings, FirstStartGivesTheDefaults) {
 
 TEST(Settings, StoreLivesInTheUserConfigFolder) {
   Folder f;
-  useApp(f.state, "vimble");
+  use_app(f.state, "vimble");
   setting_write(f.state);
-  EXPECT_TRUE(storePath(f.state).startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
-  EXPECT_TRUE(QFile::exists(storePath(f.state)));
+  EXPECT_TRUE(store_path(f.state).startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+  EXPECT_TRUE(QFile::exists(store_path(f.state)));
 }
 
 TEST(Settings, RoundTripAsDecimalText) {
   Folder f;
-  useApp(f.state, "t_round");
+  use_app(f.state, "t_round");
   PanelSettings& s = f.state.settings;
   s.rows = 14;
   s.columns = 3;
@@ -71,18 +71,18 @@ TEST(Settings, RoundTripAsDecimalText) {
   s.recentFiles[2] = QStringLiteral("b.vmb");
   setting_write(f.state);
 
-  QSettings raw(storePath(f.state), QSettings::IniFormat);
+  QSettings raw(store_path(f.state), QSettings::IniFormat);
   EXPECT_EQ(raw.value(QStringLiteral("Window/Hcount")).toString(), QStringLiteral("14"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/left")).toString(), QStringLiteral("-300"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/fontsz")).toString(), QStringLiteral("0"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/HomeADR")).toString(),
             QStringLiteral("file://") + f.path(QStringLiteral("help.html")));
   EXPECT_EQ(f.read(QStringLiteral("t_round.ini")),
-            toSjis(QStringLiteral("作業①.vmb")) + "\r\n\r\nb.vmb\r\n" + QByteArray("\r\n").repeated(7));
+            to_sjis(QStringLiteral("作業①.vmb")) + "\r\n\r\nb.vmb\r\n" + QByteArray("\r\n").repeated(7));
 
   AppState back;
   back.programFolder = f.state.programFolder;
-  useApp(back, "t_round");
+  use_app(back, "t_round");
   setting_read(back);
   const PanelSettings& b = back.settings;
   EXPECT_EQ(b.rows, 14);
@@ -101,10 +101,10 @@ TEST(Settings, RoundTripAsDecimalText) {
 
 TEST(Settings, UnreadableValuesKeepTheDefaults) {
   Folder f;
-  useApp(f.state, "t_bad");
+  use_app(f.state, "t_bad");
   {
-    QDir().mkpath(QFileInfo(storePath(f.state)).path());
-    QSettings raw(storePath(f.state), QSettings::IniFormat);
+    QDir().mkpath(QFileInfo(store_path(f.state)).path());
+    QSettings raw(store_path(f.state), QSettings::IniFormat);
     raw.setValue(QStringLiteral("Window/Hcount"), QStringLiteral("abc"));       // no number
     raw.setValue(QStringLiteral("Window/Wcount"), QStringLiteral(" 3 columns"));  // leading part
     raw.setValue(QStringLiteral("Window/left"), QStringLiteral("99999999999"));  // beyond 32 bits
@@ -126,7 +126,7 @@ TEST(Settings, UnreadableValuesKeepTheDefaults) {
 
 TEST(Settings, RecentFileLinesAreReadWhole) {
   Folder f;
-  useApp(f.state, "t_lines");
+  use_app(f.state, "t_lines");
   // LF line ends, blanks kept, an invalid byte, more than ten lines.
   f.write(QStringLiteral("t_lines.ini"), " a.vmb \n\nc\x81.vmb\n4\n5\n6\n7\n8\n9\n10\n11\n");
   setting_read(f.state);
@@ -139,7 +139,7 @@ TEST(Settings, RecentFileLinesAreReadWhole) {
 
 TEST(Settings, UnwritableRecentFileFailsSilently) {
   Folder f;
-  useApp(f.state, "t_nowrite");
+  use_app(f.state, "t_nowrite");
   f.state.programFolder = f.path(QStringLiteral("missing/folder"));
   setting_write(f.state);  // must not crash or throw
   SUCCEED();
@@ -147,7 +147,7 @@ TEST(Settings, UnwritableRecentFileFailsSilently) {
 
 TEST(ClosePanel, CurrentEntryMovesToTheTop) {
   Folder f;
-  useApp(f.state, "t_close");
+  use_app(f.state, "t_close");
   auto& r = f.state.settings.recentFiles;
   r[0] = QStringLiteral("a.vmb");
   r[1] = QStringLiteral("b.vmb");
@@ -161,7 +161,7 @@ TEST(ClosePanel, CurrentEntryMovesToTheTop) {
 
   AppState back;
   back.programFolder = f.state.programFolder;
-  useApp(back, "t_close");
+  use_app(back, "t_close");
   setting_read(back);
   EXPECT_EQ(back.settings.left, 150);
   EXPECT_EQ(back.settings.top, -30);
@@ -172,7 +172,7 @@ TEST(ClosePanel, CurrentEntryMovesToTheTop) {
 TEST(ClosePanel, NoCurrentOrFirstEntryKeepsTheOrder) {
   for (int index : {-1, 0}) {
     Folder f;
-    useApp(f.state, "t_close2");
+    use_app(f.state, "t_close2");
     f.state.settings.recentFiles[0] = QStringLiteral("a.vmb");
     f.state.settings.recentFiles[1] = QStringLiteral("b.vmb");
     f.state.recentIndex = int16_t(index);

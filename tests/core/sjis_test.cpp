@@ -18,8 +18,8 @@ class SjisRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 TEST_P(SjisRoundTrip, EncodesToExactBytesAndBack) {
   const QString text = QString::fromUtf8(GetParam().utf8);
   const QByteArray bytes = hex(GetParam().cp932);
-  EXPECT_EQ(toSjis(text).toHex(), bytes.toHex());
-  EXPECT_EQ(fromSjis(bytes), text);
+  EXPECT_EQ(to_sjis(text).toHex(), bytes.toHex());
+  EXPECT_EQ(from_sjis(bytes), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,13 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"a\r\nb", "610d0a62"}));
 
 TEST(Sjis, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
-  EXPECT_EQ(toSjis(QString::fromUtf8("a€b")), QByteArray("a?b"));
-  EXPECT_EQ(toSjis(QString::fromUtf8("😀")), QByteArray("?"));  // a surrogate pair is one character
-  EXPECT_EQ(toSjis(QString::fromUtf8("é한")), QByteArray("??"));
+  EXPECT_EQ(to_sjis(QString::fromUtf8("a€b")), QByteArray("a?b"));
+  EXPECT_EQ(to_sjis(QString::fromUtf8("😀")), QByteArray("?"));  // a surrogate pair is one character
+  EXPECT_EQ(to_sjis(QString::fromUtf8("é한")), QByteArray("??"));
   QString lone;
   lone.append(QChar(0xD800));
   lone.append(QLatin1Char('x'));
-  EXPECT_EQ(toSjis(lone), QByteArray("?x"));
+  EXPECT_EQ(to_sjis(lone), QByteArray("?x"));
 }
 
 TEST(Sjis, InvalidBytesReadAsReplacementCharacter) {
@@ -59,7 +59,7 @@ TEST(Sjis, InvalidBytesReadAsReplacementCharacter) {
       {hex("8540"), QString(r)},                         // unassigned pair: one character
       {hex("810d0a"), QString(r) + QStringLiteral("\r\n")},
   };
-  for (const Case& c : cases) EXPECT_EQ(fromSjis(c.bytes), c.text) << c.bytes.toHex().constData();
+  for (const Case& c : cases) EXPECT_EQ(from_sjis(c.bytes), c.text) << c.bytes.toHex().constData();
 }
 
 TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
@@ -69,7 +69,7 @@ TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
     bytes.append(char(b));
     bytes.append(char(0x0A));
     bytes.append('Z');
-    const QString text = fromSjis(bytes);
+    const QString text = from_sjis(bytes);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nZ"))) << b;
   }
 }
@@ -79,11 +79,11 @@ TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {
   for (int c = 0; c < 0x10000; ++c) {
     if (QChar::isSurrogate(char16_t(c))) continue;
     const QString s{QChar(char16_t(c))};
-    const QByteArray b = toSjis(s);
+    const QByteArray b = to_sjis(s);
     if (b == "?" && c != '?') continue;
     ++encodable;
     ASSERT_LE(b.size(), 2) << c;
-    EXPECT_EQ(fromSjis(b), s) << std::hex << c;
+    EXPECT_EQ(from_sjis(b), s) << std::hex << c;
   }
   // ASCII, 63 half-width katakana and about 7,900 double-byte characters.
   EXPECT_GT(encodable, 9000);
@@ -107,7 +107,7 @@ TEST(SjisLines, AcceptsCrLfLfAndCrAndKeepsEmptyLines) {
   for (const Case& c : cases) {
     f.write(QStringLiteral("t.txt"), c.bytes);
     QStringList lines{QStringLiteral("stale")};
-    ASSERT_TRUE(readSjisLines(f.path(QStringLiteral("t.txt")), lines));
+    ASSERT_TRUE(read_sjis_lines(f.path(QStringLiteral("t.txt")), lines));
     EXPECT_EQ(lines, c.lines) << c.bytes.toHex().constData();
   }
 }
@@ -115,7 +115,7 @@ TEST(SjisLines, AcceptsCrLfLfAndCrAndKeepsEmptyLines) {
 TEST(SjisLines, MissingFileFailsWithNoLines) {
   test::Folder f;
   QStringList lines{QStringLiteral("stale")};
-  EXPECT_FALSE(readSjisLines(f.path(QStringLiteral("none.txt")), lines));
+  EXPECT_FALSE(read_sjis_lines(f.path(QStringLiteral("none.txt")), lines));
   EXPECT_TRUE(lines.isEmpty());
 }
 
@@ -123,16 +123,16 @@ TEST(SjisLines, WritesCrLfAfterEveryLineAndReplacesAnOldFile) {
   test::Folder f;
   const QString p = f.path(QStringLiteral("t.txt"));
   f.write(QStringLiteral("t.txt"), QByteArray(100, 'x'));
-  ASSERT_TRUE(writeSjisLines(p, {QStringLiteral("ｶﾞ"), QString(), QStringLiteral("①")}));
+  ASSERT_TRUE(write_sjis_lines(p, {QStringLiteral("ｶﾞ"), QString(), QStringLiteral("①")}));
   EXPECT_EQ(f.read(QStringLiteral("t.txt")).toHex(), hex("b6de0d0a0d0a87400d0a").toHex());
   QStringList back;
-  ASSERT_TRUE(readSjisLines(p, back));
+  ASSERT_TRUE(read_sjis_lines(p, back));
   EXPECT_EQ(back, (QStringList{QStringLiteral("ｶﾞ"), QString(), QStringLiteral("①")}));
 }
 
 TEST(SjisLines, WritingIntoAMissingFolderFails) {
   test::Folder f;
-  EXPECT_FALSE(writeSjisLines(f.path(QStringLiteral("no/such/t.txt")), {QStringLiteral("a")}));
+  EXPECT_FALSE(write_sjis_lines(f.path(QStringLiteral("no/such/t.txt")), {QStringLiteral("a")}));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ QByteArray Folder::read(const QString& name) const {
   return f.readAll();
 }
 
-void Folder::writeKeyTxt(const QStringList& lines) const {
-  writeSjisLines(path(QStringLiteral("key.txt")), lines);
+void Folder::write_key_txt(const QStringList& lines) const {
+  write_sjis_lines(path(QStringLiteral("key.txt")), lines);
 }
 
 Bytes& Bytes::u8(int v) {
@@ -35,7 +35,7 @@ Bytes& Bytes::i16(int v) {
   return *this;
 }
 Bytes& Bytes::text(const QString& s) {
-  const QByteArray b = toSjis(s);
+  const QByteArray b = to_sjis(s);
   i16(int(b.size()));
   data.append(b);
   return *this;

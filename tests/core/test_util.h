@@ -47,7 +47,7 @@ struct Folder {
   void write(const QString& name, const QByteArray& bytes) const;
   QByteArray read(const QString& name) const;
   // key.txt from UTF-8 lines, stored in code page 932 with CR LF.
-  void writeKeyTxt(const QStringList& lines) const;
+  void write_key_txt(const QStringList& lines) const;
 };
 
 // Little-endian builders for command-file bytes.

@@ -30,24 +30,24 @@ void check(bool ok, const QString& what) {
   if (!ok) ++g_failures;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray read_all(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Waits (letting events run) until the file holds `bytes` and then stays quiet.
-QByteArray waitFor(const QString& path, qsizetype bytes, int timeoutMs) {
+QByteArray wait_for(const QString& path, qsizetype bytes, int timeoutMs) {
   QElapsedTimer t;
   t.start();
   QByteArray got;
   while (t.elapsed() < timeoutMs) {
-    got = readAll(path);
+    got = read_all(path);
     if (got.size() >= bytes) break;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QThread::msleep(20);
   }
   QThread::msleep(300);
-  return readAll(path);
+  return read_all(path);
 }
 
 KeyEntry entry(std::initializer_list<const char*> codes) {
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       QStringLiteral("xterm -u8 -geometry 80x20+10+10 -e /bin/sh -c \"stty raw -echo && : > %1.ready && exec cat > %1\"")
           .arg(out);
 
-  interp.click(panel.programButton());
+  interp.click(panel.program_button());
   check(state.targetTaskId > 0, QStringLiteral("the program button started the target (task %1)").arg(state.targetTaskId));
   QElapsedTimer t;
   t.start();
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   const qint64 runMs = t.elapsed();
   const QByteArray expected = japanese ? QByteArray("abc\t,p000001DEx\x1b[Z") + QStringLiteral("日本語\tｶﾞかな\r").toUtf8()
                                       : QByteArray("abc\t,p000001DEx\x1b[Zy\r");
-  const QByteArray got = waitFor(out, expected.size(), 10000);
+  const QByteArray got = wait_for(out, expected.size(), 10000);
   check(got == expected, QStringLiteral("the slot's keys arrived: \"%1\"").arg(QString::fromUtf8(got.toPercentEncoding())));
   if (!japanese) check(runMs >= 1000 && runMs < 4000, QStringLiteral("the run took %1 ms with a 1 s wait").arg(runMs));
 

@@ -31,20 +31,20 @@ class ExecTest : public ::testing::Test {
   std::unique_ptr<Interpreter> interp;
 
   void SetUp() override {
-    state.commandSlots.assign(size_t(state.slotCapacity()), CommandSlot{});
+    state.commandSlots.assign(size_t(state.slot_capacity()), CommandSlot{});
     Interpreter::fill_special_keys(state);
     desktop.clock = [this] { return timers.now; };
     interp = std::make_unique<Interpreter>(state, desktop, dialogs, panel, timers, files);
   }
 
   // A running, already activated target program.
-  void withTarget(qint64 task = 42) {
+  void with_target(qint64 task = 42) {
     desktop.liveTasks.insert(task);
     state.targetTaskId = int32_t(task);
     state.targetActivated = 1;
   }
 
-  int addKey(std::initializer_list<QString> codes) {
+  int add_key(std::initializer_list<QString> codes) {
     KeyEntry e;
     e.kind = 1;
     size_t i = 0;
@@ -54,14 +54,14 @@ class ExecTest : public ::testing::Test {
   }
 
   // Panel button n runs a new key entry with these codes.
-  int bindButton(int n, std::initializer_list<QString> codes) {
-    const int k = addKey(codes);
+  int bind_button(int n, std::initializer_list<QString> codes) {
+    const int k = add_key(codes);
     panel.tags[n] = QString::number(k);
     return k;
   }
 
   // Slot s runs the key entries ks in order.
-  void setSlot(int s, std::initializer_list<int> ks, uint8_t repeat = 0, int16_t count = 0) {
+  void set_slot(int s, std::initializer_list<int> ks, uint8_t repeat = 0, int16_t count = 0) {
     QStringList refs;
     for (int k : ks) refs << QStringLiteral("(%1)k%1").arg(k);
     state.commandSlots[size_t(s)].keys = refs.join(QLatin1Char(','));

@@ -10,13 +10,13 @@ class FileChoice : public ExecTest {
   int select = 0, next = 0, prev = 0, enter = 0;
   void SetUp() override {
     ExecTest::SetUp();
-    withTarget();
+    with_target();
     for (int i = 1; i <= 10; ++i) files.names.push_back(QStringLiteral("f%1.txt").arg(i));
-    state.chosenDir = QStringLiteral("/data");
-    select = addKey({"fIleSeLeCt"});
-    next = addKey({"fIleSeLeCtNeXt"});
-    prev = addKey({"fIleSeLeCtPrEv"});
-    enter = addKey({"{ENTER}"});
+    state.chosenFolder = QStringLiteral("/data");
+    select = add_key({"fIleSeLeCt"});
+    next = add_key({"fIleSeLeCtNeXt"});
+    prev = add_key({"fIleSeLeCtPrEv"});
+    enter = add_key({"{ENTER}"});
   }
 };
 
@@ -56,16 +56,16 @@ TEST_F(FileChoice, ResetStartsAgainFromTheTop) {
   files.loaded = true;
   files.selected = {1, 4};
   interp->run_key(next);
-  state.fileReset = 1;  // the user clicked in the list
+  state.restartFileChoice = 1;  // the user clicked in the list
   desktop.calls.clear();
   interp->run_key(next);
   EXPECT_EQ(sent(), QStringList{"keys:/data/f2.txt"});
-  EXPECT_EQ(state.fileReset, 0);
+  EXPECT_EQ(state.restartFileChoice, 0);
 }
 
 TEST_F(FileChoice, RepeatingSlotRunsOncePerSelectedFile) {
-  const int profile = addKey({"pRoFiLe", "0"});
-  setSlot(0, {next, enter}, 1, 1);
+  const int profile = add_key({"pRoFiLe", "0"});
+  set_slot(0, {next, enter}, 1, 1);
   interp->run_key(select);
   files.selected = {1, 4, 6};
   interp->run_key(profile);
@@ -84,10 +84,10 @@ TEST_F(FileChoice, PathsAreTypedLiterally) {
   files.loaded = true;
   files.names = {"a+b(1)~{x}[y]^%.txt", "TIMER 5}", "Mouse:L:1:1"};
   files.selected = {0, 1, 2};
-  state.chosenDir = QStringLiteral("/");
+  state.chosenFolder = QStringLiteral("/");
   interp->run_key(next);
   interp->run_key(next);
-  state.chosenDir = QStringLiteral("/Mouse");
+  state.chosenFolder = QStringLiteral("/Mouse");
   interp->run_key(next);
   EXPECT_EQ(sent(), (QStringList{"keys:/a{+}b{(}1{)}{~}{{}x{}}{[}y{]}{^}{%}.txt", "keys:/TIMER 5{}}",
                                  "keys:/Mouse/Mouse:L:1:1"}));
@@ -99,7 +99,7 @@ TEST_F(FileChoice, TargetGoneEndsTheEntry) {
   files.selected = {0};
   desktop.liveTasks.clear();
   state.targetActivated = 0;
-  const int k = addKey({"fIleSeLeCtNeXt", "", "abc"});
+  const int k = add_key({"fIleSeLeCtNeXt", "", "abc"});
   EXPECT_EQ(interp->run_key(k), 0);
   EXPECT_EQ(desktop.calls, QStringList{"activate:42"});
 }
@@ -107,9 +107,9 @@ TEST_F(FileChoice, TargetGoneEndsTheEntry) {
 // ---- automatic file names
 
 TEST_F(ExecTest, StartNumberThenNames) {
-  withTarget();
-  const int nums = addKey({"FiLeNuMS"});
-  const int name = addKey({"FiLeNaMe"});
+  with_target();
+  const int nums = add_key({"FiLeNuMS"});
+  const int name = add_key({"FiLeNaMe"});
   state.runState.fileNamePrefix = QStringLiteral("p");
   dialogs.inputAnswers = {QStringLiteral("1")};
   interp->run_key(nums);
@@ -124,8 +124,8 @@ TEST_F(ExecTest, StartNumberThenNames) {
 }
 
 TEST_F(ExecTest, NameNumberKeepsSixCharacters) {
-  withTarget();
-  const int name = addKey({"FiLeNaMe"});
+  with_target();
+  const int name = add_key({"FiLeNaMe"});
   struct Case {
     int32_t before;
     QString sent;
@@ -140,7 +140,7 @@ TEST_F(ExecTest, NameNumberKeepsSixCharacters) {
 }
 
 TEST_F(ExecTest, StartNumberIgnoresAnswersThatAreNoWholeNumber) {
-  const int nums = addKey({"FiLeNuMS"});
+  const int nums = add_key({"FiLeNuMS"});
   for (const char* answer : {"", "abc", "-5", "1.5", "99999999999"}) {
     state.runState.fileNumber = 41;
     dialogs.inputAnswers = {QString::fromUtf8(answer)};
@@ -153,11 +153,11 @@ TEST_F(ExecTest, StartNumberIgnoresAnswersThatAreNoWholeNumber) {
 }
 
 TEST_F(ExecTest, PrefixDialog) {
-  withTarget();
+  with_target();
   state.runState.fileNamePrefix = QStringLiteral("old");
   state.runState.fileNumber = 7;
-  const int prefix = addKey({"FiLeNaMeS"});
-  const int name = addKey({"FiLeNaMe"});
+  const int prefix = add_key({"FiLeNaMeS"});
+  const int name = add_key({"FiLeNaMe"});
   interp->run_key(prefix);  // cancelled
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text,
@@ -169,9 +169,9 @@ TEST_F(ExecTest, PrefixDialog) {
 }
 
 TEST_F(ExecTest, NameIsSentInContinuousMode) {
-  withTarget();
+  with_target();
   state.runState.continuous = 1;
-  const int name = addKey({"FiLeNaMe"});
+  const int name = add_key({"FiLeNaMe"});
   interp->run_key(name);
   EXPECT_EQ(sent(), QStringList{"keys:000001"});
 }
@@ -179,10 +179,10 @@ TEST_F(ExecTest, NameIsSentInContinuousMode) {
 // ---- slot text
 
 TEST_F(ExecTest, TextSetDialog) {
-  withTarget();
+  with_target();
   state.commandSlots[2].text = QStringLiteral("old");
-  const int set = addKey({"tExTSET", "2"});
-  const int text = addKey({"tExT", "2"});
+  const int set = add_key({"tExTSET", "2"});
+  const int text = add_key({"tExT", "2"});
   dialogs.inputAnswers = {QString(), QStringLiteral("abc")};
   interp->run_key(set);
   ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(ExecTest, TextSetDialog) {
   EXPECT_EQ(state.commandSlots[2].text, "abc");
   interp->run_key(text);
   EXPECT_EQ(sent(), QStringList{"keys:abc"});
-  const int outside = addKey({"tExTSET", "99"});
+  const int outside = add_key({"tExTSET", "99"});
   interp->run_key(outside);
   EXPECT_EQ(dialogs.shown.size(), 2u);  // no box for a slot that does not exist
 }
@@ -219,7 +219,7 @@ TEST_P(RepeatCount, SetsTheSlot) {
   const auto& c = GetParam();
   for (auto& s : state.commandSlots) s.count = 99;
   state.lastButton = c.lastButton;
-  const int k = addKey({"ReNzOkUkAiSu"});
+  const int k = add_key({"ReNzOkUkAiSu"});
   dialogs.inputAnswers = {c.answer};
   interp->run_key(k);
   for (int s = 0; s < int(state.commandSlots.size()); ++s) {
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExecTest, RepeatCountPromptAndTooLargeButton) {
   state.lastButton = 3;
   state.runState.fileNamePrefix = QStringLiteral("pre");
-  const int k = addKey({"ReNzOkUkAiSu"});
+  const int k = add_key({"ReNzOkUkAiSu"});
   dialogs.inputAnswers = {QStringLiteral("25=3")};
   interp->run_key(k);
   ASSERT_EQ(dialogs.shown.size(), 2u);

@@ -21,7 +21,7 @@ class Dispatch : public ExecTest, public ::testing::WithParamInterface<DispatchC
 
 TEST_P(Dispatch, RunsCodesLeftToRight) {
   const auto& c = GetParam();
-  withTarget();
+  with_target();
   state.runState.fileNamePrefix = QStringLiteral("p");
   state.commandSlots[0].text = QStringLiteral("slot0");
   KeyEntry e;
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ExecTest, KeyIndexOutsideTheTableRunsNothing) {
-  withTarget();
+  with_target();
   EXPECT_EQ(interp->run_key(5), 0);
   EXPECT_EQ(interp->run_key(-3), 0);
   EXPECT_TRUE(sent().isEmpty());
@@ -63,9 +63,9 @@ TEST_F(ExecTest, KeyIndexOutsideTheTableRunsNothing) {
 // ---- slots, passes and results
 
 TEST_F(ExecTest, RepeatAndCountDecidePasses) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int profile = addKey({"pRoFiLe", "0"});
+  with_target();
+  const int a = add_key({"a"});
+  const int profile = add_key({"pRoFiLe", "0"});
   struct Case {
     uint8_t repeat;
     int16_t count;
@@ -73,17 +73,17 @@ TEST_F(ExecTest, RepeatAndCountDecidePasses) {
   } cases[] = {{1, 3, 3}, {1, 0, 1}, {1, 1, 1}, {0, 5, 1}, {1, -2, 1}};
   for (const auto& c : cases) {
     desktop.calls.clear();
-    setSlot(0, {a, a}, c.repeat, c.count);
+    set_slot(0, {a, a}, c.repeat, c.count);
     interp->run_key(profile);
     EXPECT_EQ(sent().size(), 2 * c.runs) << int(c.repeat) << " " << c.count;
   }
 }
 
 TEST_F(ExecTest, SequenceReadsIndexesAndSkipsBadSteps) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int b = addKey({"b"});
-  const int profile = addKey({"pRoFiLe", "0"});
+  with_target();
+  const int a = add_key({"a"});
+  const int b = add_key({"b"});
+  const int profile = add_key({"pRoFiLe", "0"});
   struct Case {
     QString keys;
     QStringList expected;
@@ -104,26 +104,26 @@ TEST_F(ExecTest, SequenceReadsIndexesAndSkipsBadSteps) {
 }
 
 TEST_F(ExecTest, SlotResultIsTheLastStepsResult) {
-  withTarget();
+  with_target();
   files.names = {"f1", "f2", "f3"};
   files.loaded = true;
   files.selected = {0, 2};
-  const int next = addKey({"fIleSeLeCtNeXt"});
-  const int a = addKey({"a"});
-  const int profile = addKey({"pRoFiLe", "0"});
-  setSlot(0, {next});
+  const int next = add_key({"fIleSeLeCtNeXt"});
+  const int a = add_key({"a"});
+  const int profile = add_key({"pRoFiLe", "0"});
+  set_slot(0, {next});
   EXPECT_EQ(interp->run_key(profile), 1);
   EXPECT_EQ(interp->run_key(profile), -1);
   EXPECT_EQ(interp->run_key(profile), 0);  // nothing left: the result stays 0
-  setSlot(0, {next, a});
+  set_slot(0, {next, a});
   EXPECT_EQ(interp->run_key(profile), 0);  // a later step stores its 0
 }
 
 TEST_F(ExecTest, ProfileSetsCurrentSlotAndReactivatesTarget) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int profile = addKey({"pRoFiLe", "3"});
-  setSlot(3, {a, a});
+  with_target();
+  const int a = add_key({"a"});
+  const int profile = add_key({"pRoFiLe", "3"});
+  set_slot(3, {a, a});
   interp->run_key(profile);
   EXPECT_EQ(state.currentSlot, 3);
   EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:a", "keys:a"}));
@@ -132,10 +132,10 @@ TEST_F(ExecTest, ProfileSetsCurrentSlotAndReactivatesTarget) {
 // ---- nesting bound
 
 TEST_F(ExecTest, SlotThatRunsItselfStopsAtTheDepthBound) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int self = bindButton(0, {"pRoFiLe", "0"});
-  setSlot(0, {a, self, a});
+  with_target();
+  const int a = add_key({"a"});
+  const int self = bind_button(0, {"pRoFiLe", "0"});
+  set_slot(0, {a, self, a});
   state.commandSlots[0].name = QStringLiteral("loop");
   static int warnings;
   warnings = 0;
@@ -147,34 +147,34 @@ TEST_F(ExecTest, SlotThatRunsItselfStopsAtTheDepthBound) {
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(sent().count("keys:a"), Interpreter::kMaxDepth);
   EXPECT_EQ(state.stopRequested, 1);
-  EXPECT_TRUE(panel.isEnabled(0));
-  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_TRUE(panel.is_enabled(0));
+  EXPECT_FALSE(panel.is_enabled(panel.stopIndex));
   EXPECT_EQ(desktop.actions().last(), "release");
 
   // The next click runs normally again.
-  setSlot(0, {a});
+  set_slot(0, {a});
   desktop.calls.clear();
   interp->click(0);
   EXPECT_EQ(sent(), QStringList{"keys:a"});
 }
 
 TEST_F(ExecTest, DepthBoundOutsideAClickDoesNotBlockLaterClicks) {
-  withTarget();
-  const int self = addKey({"pRoFiLe", "0"});
-  setSlot(0, {self});
+  with_target();
+  const int self = add_key({"pRoFiLe", "0"});
+  set_slot(0, {self});
   interp->run_key(self);
   EXPECT_EQ(state.stopRequested, 1);
-  bindButton(1, {"a"});
+  bind_button(1, {"a"});
   interp->click(1);
   EXPECT_EQ(sent(), QStringList{"keys:a"});
 }
 
 TEST_F(ExecTest, CommandTextThatClicksItselfIsBounded) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int text = addKey({"tExT", "0"});
-  bindButton(0, {"pRoFiLe", "0"});
-  setSlot(0, {a, text});
+  with_target();
+  const int a = add_key({"a"});
+  const int text = add_key({"tExT", "0"});
+  bind_button(0, {"pRoFiLe", "0"});
+  set_slot(0, {a, text});
   state.commandSlots[0].text = QStringLiteral("ｺﾏﾝﾄﾞ:1,1");
   interp->click(0);
   // Without the bound this doubles at every level; it must stay linear.
@@ -194,10 +194,10 @@ void PrintTo(const CommandTextCase& c, std::ostream* os) { *os << c.text.toStdSt
 class CommandText : public ExecTest, public ::testing::WithParamInterface<CommandTextCase> {};
 
 TEST_P(CommandText, ClicksButtons) {
-  withTarget();
+  with_target();
   for (int n = 0; n < panel.count; ++n)
-    if (n != panel.program && n != panel.stopIndex) bindButton(n, {QStringLiteral("b%1").arg(n)});
-  const int t = addKey({"tExT", "5"});
+    if (n != panel.program && n != panel.stopIndex) bind_button(n, {QStringLiteral("b%1").arg(n)});
+  const int t = add_key({"tExT", "5"});
   state.commandSlots[5].text = GetParam().text;
   interp->run_key(t);
   EXPECT_EQ(sent(), GetParam().expected);
@@ -216,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecTest, CommandTextClickRunsAfterAStop) {
   // A click made by a command text resets the stop and runs normally.
-  withTarget();
-  bindButton(0, {"b0"});
-  const int t = addKey({"tExT", "0"});
+  with_target();
+  bind_button(0, {"b0"});
+  const int t = add_key({"tExT", "0"});
   state.commandSlots[0].text = QStringLiteral("ｺﾏﾝﾄﾞ:1");
   interp->run_key(t);
   EXPECT_EQ(sent(), QStringList{"keys:b0"});
@@ -227,18 +227,18 @@ TEST_F(ExecTest, CommandTextClickRunsAfterAStop) {
 // ---- continuous-key mode
 
 TEST_F(ExecTest, ContinuousModeWrapsCollectedKeys) {
-  withTarget();
-  const int s = addKey({"rEnZoKuS"});
-  const int e = addKey({"rEnZoKuE"});
-  const int plus = addKey({"+"});
-  const int abc = addKey({"abc"});
-  const int ab = addKey({"ab"});
-  const int profile = addKey({"pRoFiLe", "0"});
-  setSlot(0, {s, plus, abc, e});
+  with_target();
+  const int s = add_key({"rEnZoKuS"});
+  const int e = add_key({"rEnZoKuE"});
+  const int plus = add_key({"+"});
+  const int abc = add_key({"abc"});
+  const int ab = add_key({"ab"});
+  const int profile = add_key({"pRoFiLe", "0"});
+  set_slot(0, {s, plus, abc, e});
   interp->run_key(profile);
   EXPECT_EQ(sent(), QStringList{"keys:+(abc)"});
   desktop.calls.clear();
-  setSlot(0, {s, ab, e});
+  set_slot(0, {s, ab, e});
   interp->run_key(profile);
   EXPECT_EQ(sent(), QStringList{"keys:ab"});
   EXPECT_EQ(state.runState.continuous, 0);
@@ -246,10 +246,10 @@ TEST_F(ExecTest, ContinuousModeWrapsCollectedKeys) {
 }
 
 TEST_F(ExecTest, ContinuousModeSurvivesARunAndATargetLoss) {
-  withTarget();
-  const int s = addKey({"rEnZoKuS"});
-  const int e = addKey({"rEnZoKuE"});
-  const int ab = addKey({"ab"});
+  with_target();
+  const int s = add_key({"rEnZoKuS"});
+  const int e = add_key({"rEnZoKuE"});
+  const int ab = add_key({"ab"});
   interp->run_key(s);
   interp->run_key(ab);
   interp->run_key(ab);
@@ -264,19 +264,19 @@ TEST_F(ExecTest, ContinuousModeSurvivesARunAndATargetLoss) {
 // ---- click, buttons and the target
 
 TEST_F(ExecTest, ClickWithoutTargetShowsMessageAndEnablesProgramButton) {
-  bindButton(0, {"a"});
+  bind_button(0, {"a"});
   panel.enabled[panel.program] = false;
   interp->click(0);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "プログラムが起動されていません");
   EXPECT_EQ(dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
   EXPECT_EQ(dialogs.shown[0].title, "Vimble");
-  EXPECT_TRUE(panel.isEnabled(panel.program));
+  EXPECT_TRUE(panel.is_enabled(panel.program));
   EXPECT_TRUE(desktop.actions().isEmpty());
 }
 
 TEST_F(ExecTest, ClickFindsTheTargetGone) {
-  bindButton(0, {"a"});
+  bind_button(0, {"a"});
   state.targetTaskId = 99;  // not live
   interp->click(0);
   EXPECT_EQ(state.targetTaskId, 0);
@@ -285,12 +285,12 @@ TEST_F(ExecTest, ClickFindsTheTargetGone) {
 }
 
 TEST_F(ExecTest, TargetEndingDuringASlotStopsItsKeys) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int b = addKey({"b"});
-  const int wait = addKey({"{TIMER 1}"});
-  bindButton(0, {"pRoFiLe", "0"});
-  setSlot(0, {a, b, wait});
+  with_target();
+  const int a = add_key({"a"});
+  const int b = add_key({"b"});
+  const int wait = add_key({"{TIMER 1}"});
+  bind_button(0, {"pRoFiLe", "0"});
+  set_slot(0, {a, b, wait});
   int events = 0;
   desktop.onEvents = [&] {
     if (++events == 1) desktop.liveTasks.clear();  // the user closes the target after "a"
@@ -304,68 +304,68 @@ TEST_F(ExecTest, TargetEndingDuringASlotStopsItsKeys) {
 }
 
 TEST_F(ExecTest, ClickEnablesAndDisablesButtons) {
-  withTarget();
-  bindButton(0, {"a"});
-  bindButton(3, {"b"});
+  with_target();
+  bind_button(0, {"a"});
+  bind_button(3, {"b"});
   bool stopDuringRun = false;
   bool buttonDuringRun = true;
   desktop.onEvents = [&] {
-    stopDuringRun = panel.isEnabled(panel.stopIndex);
-    buttonDuringRun = panel.isEnabled(3);
+    stopDuringRun = panel.is_enabled(panel.stopIndex);
+    buttonDuringRun = panel.is_enabled(3);
   };
   state.lastButton = 0;
   panel.enabled[0] = false;
   interp->click(3);
   EXPECT_TRUE(stopDuringRun);
   EXPECT_FALSE(buttonDuringRun);
-  EXPECT_TRUE(panel.isEnabled(0));  // the last button is enabled again
-  EXPECT_TRUE(panel.isEnabled(3));
-  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_TRUE(panel.is_enabled(0));  // the last button is enabled again
+  EXPECT_TRUE(panel.is_enabled(3));
+  EXPECT_FALSE(panel.is_enabled(panel.stopIndex));
   EXPECT_EQ(state.lastButton, 3);
   EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:b", "release"}));
 }
 
 TEST_F(ExecTest, StopInTheMiddleOfASequence) {
-  withTarget();
+  with_target();
   int steps[5];
-  for (int i = 0; i < 5; ++i) steps[i] = addKey({QStringLiteral("s%1").arg(i + 1)});
-  bindButton(0, {"pRoFiLe", "0"});
-  bindButton(panel.stopIndex, {"sToP"});
-  setSlot(0, {steps[0], steps[1], steps[2], steps[3], steps[4]}, 1, 3);
+  for (int i = 0; i < 5; ++i) steps[i] = add_key({QStringLiteral("s%1").arg(i + 1)});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(panel.stopIndex, {"sToP"});
+  set_slot(0, {steps[0], steps[1], steps[2], steps[3], steps[4]}, 1, 3);
   int events = 0;
   desktop.onEvents = [&] {
     if (++events == 2) interp->click(panel.stopIndex);  // during step two
   };
   interp->click(0);
   EXPECT_EQ(sent(), (QStringList{"keys:s1", "keys:s2"}));
-  EXPECT_TRUE(panel.isEnabled(0));
-  EXPECT_FALSE(panel.isEnabled(panel.stopIndex));
+  EXPECT_TRUE(panel.is_enabled(0));
+  EXPECT_FALSE(panel.is_enabled(panel.stopIndex));
   EXPECT_EQ(desktop.actions().last(), "release");
   EXPECT_EQ(state.stopRequested, 1);
 }
 
 TEST_F(ExecTest, StopDuringATimedWaitEndsItAtOnce) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int wait = addKey({"{TIMER 10}", "c"});
-  const int b = addKey({"b"});
-  bindButton(0, {"pRoFiLe", "0"});
-  bindButton(panel.stopIndex, {"sToP"});
-  setSlot(0, {a, wait, b});
+  with_target();
+  const int a = add_key({"a"});
+  const int wait = add_key({"{TIMER 10}", "c"});
+  const int b = add_key({"b"});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(panel.stopIndex, {"sToP"});
+  set_slot(0, {a, wait, b});
   timers.at(3000, [&] { interp->click(panel.stopIndex); });
   interp->click(0);
   EXPECT_EQ(timers.now, 3000);
   EXPECT_EQ(sent(), QStringList{"keys:a"});
   EXPECT_EQ(state.timerMinutes, 0);
-  EXPECT_FALSE(timers.isActive(RunTimers::Timer1));
+  EXPECT_FALSE(timers.is_active(RunTimers::WaitTimer));
   EXPECT_FALSE(timers.stuck);
 }
 
 TEST_F(ExecTest, StopRunsEndsAWaitWhenThePanelCloses) {
-  withTarget();
-  const int wait = addKey({"{TIMER 600}", "c"});
-  bindButton(0, {"pRoFiLe", "0"});
-  setSlot(0, {wait, wait});
+  with_target();
+  const int wait = add_key({"{TIMER 600}", "c"});
+  bind_button(0, {"pRoFiLe", "0"});
+  set_slot(0, {wait, wait});
   timers.at(2000, [&] { interp->stop_runs(); });
   interp->click(0);
   EXPECT_EQ(timers.now, 2000);
@@ -373,13 +373,13 @@ TEST_F(ExecTest, StopRunsEndsAWaitWhenThePanelCloses) {
 }
 
 TEST_F(ExecTest, NestedClickDuringARunFinishesFirst) {
-  withTarget();
-  const int a = addKey({"a"});
-  const int wait = addKey({"{TIMER 2}"});
-  const int b = addKey({"b"});
-  bindButton(0, {"pRoFiLe", "0"});
-  bindButton(1, {"x"});
-  setSlot(0, {a, wait, b});
+  with_target();
+  const int a = add_key({"a"});
+  const int wait = add_key({"{TIMER 2}"});
+  const int b = add_key({"b"});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(1, {"x"});
+  set_slot(0, {a, wait, b});
   timers.at(1000, [&] { interp->click(1); });
   interp->click(0);
   EXPECT_EQ(sent(), (QStringList{"keys:a", "keys:x", "keys:b"}));
@@ -400,7 +400,7 @@ class LaunchError : public ExecTest, public ::testing::WithParamInterface<Launch
 
 TEST_P(LaunchError, ShowsTheErrorAndEnablesTheProgramButton) {
   const auto& c = GetParam();
-  bindButton(panel.program, {"pRoJeCt", "", "after"});
+  bind_button(panel.program, {"pRoJeCt", "", "after"});
   state.fileHeader.program = QStringLiteral("nosuchprogram");
   desktop.nextLaunch = LaunchResult{0, c.number, QString::fromUtf8(c.text)};
   interp->click(panel.program);
@@ -412,7 +412,7 @@ TEST_P(LaunchError, ShowsTheErrorAndEnablesTheProgramButton) {
                                        u'\r');
   EXPECT_EQ(dialogs.shown[0].icon, Dialogs::Icon::Critical);
   EXPECT_EQ(panel.settingsOpened, c.opensEditor ? 1 : 0);
-  EXPECT_TRUE(panel.isEnabled(panel.program));
+  EXPECT_TRUE(panel.is_enabled(panel.program));
   EXPECT_EQ(state.targetTaskId, 0);
   EXPECT_FALSE(sent().contains("keys:after"));
 }
@@ -430,7 +430,7 @@ TEST_F(ExecTest, LaunchStripsQuotesAndEntersTheProgramsFolder) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   const QString before = QDir::currentPath();
-  bindButton(panel.program, {"pRoJeCt"});
+  bind_button(panel.program, {"pRoJeCt"});
   state.fileHeader.program = u'"' + prog + u'"';
   interp->click(panel.program);
   const QString now = QDir::currentPath();
@@ -439,13 +439,13 @@ TEST_F(ExecTest, LaunchStripsQuotesAndEntersTheProgramsFolder) {
   EXPECT_EQ(QFileInfo(now).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
   EXPECT_EQ(desktop.actions(), (QStringList{QStringLiteral("launch:%1:1").arg(prog), "release"}));
   EXPECT_EQ(state.targetTaskId, 4242);
-  EXPECT_FALSE(panel.isEnabled(panel.program));  // stays disabled while the target runs
+  EXPECT_FALSE(panel.is_enabled(panel.program));  // stays disabled while the target runs
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(ExecTest, LaunchOfABareNameKeepsTheFolder) {
   const QString before = QDir::currentPath();
-  bindButton(panel.program, {"pRoJeCt"});
+  bind_button(panel.program, {"pRoJeCt"});
   state.fileHeader.program = QStringLiteral("xterm -e /bin/sh");
   interp->click(panel.program);
   EXPECT_EQ(QDir::currentPath(), before);
@@ -453,7 +453,7 @@ TEST_F(ExecTest, LaunchOfABareNameKeepsTheFolder) {
 }
 
 TEST_F(ExecTest, QuotesOfAnArgumentStay) {
-  bindButton(panel.program, {"pRoJeCt"});
+  bind_button(panel.program, {"pRoJeCt"});
   state.fileHeader.program = QStringLiteral("sh -c \"echo hi\"");
   interp->click(panel.program);
   EXPECT_EQ(state.fileHeader.program, "sh -c \"echo hi\"");
@@ -461,15 +461,15 @@ TEST_F(ExecTest, QuotesOfAnArgumentStay) {
 }
 
 TEST_F(ExecTest, EmptyProgramStartsNothing) {
-  bindButton(panel.program, {"pRoJeCt", "", "a"});
+  bind_button(panel.program, {"pRoJeCt", "", "a"});
   interp->click(panel.program);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(state.targetTaskId, 0);
-  EXPECT_FALSE(panel.isEnabled(panel.program));
+  EXPECT_FALSE(panel.is_enabled(panel.program));
 }
 
 TEST_F(ExecTest, CloseTarget) {
-  withTarget();
+  with_target();
   interp->close_target();
   EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:%{F4}"}));
   EXPECT_EQ(state.targetTaskId, 0);

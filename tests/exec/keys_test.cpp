@@ -3,7 +3,7 @@
 namespace vimble::test {
 namespace {
 
-// ---- send_tab
+// ---- send_with_raw_specials
 
 struct TabCase {
   QString keys;
@@ -15,7 +15,7 @@ void PrintTo(const TabCase& c, std::ostream* os) { *os << c.keys.toStdString(); 
 class SendTab : public ExecTest, public ::testing::WithParamInterface<TabCase> {};
 
 TEST_P(SendTab, SplitsSpecialKeysIntoRawEvents) {
-  interp->send_tab(GetParam().keys);
+  interp->send_with_raw_specials(GetParam().keys);
   EXPECT_EQ(desktop.actions(), GetParam().expected);
 }
 
@@ -35,17 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecTest, SendTabIgnoresEmptySpecialKeys) {
   state.specialKeys = {};
-  interp->send_tab(QStringLiteral("a{TAB}"));
+  interp->send_with_raw_specials(QStringLiteral("a{TAB}"));
   EXPECT_EQ(desktop.actions(), QStringList{"keys:a{TAB}"});
 }
 
-// ---- Send_key and the target
+// ---- perform_key_text and the target
 
 TEST_F(ExecTest, KeyTextActivatesTheTargetOnce) {
-  withTarget();
+  with_target();
   state.targetActivated = 0;
-  EXPECT_EQ(interp->Send_key(QStringLiteral("a")), 0);
-  EXPECT_EQ(interp->Send_key(QStringLiteral("b")), 0);
+  EXPECT_EQ(interp->perform_key_text(QStringLiteral("a")), 0);
+  EXPECT_EQ(interp->perform_key_text(QStringLiteral("b")), 0);
   EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:a", "keys:b"}));
   EXPECT_EQ(state.targetActivated, 1);
 }
@@ -53,19 +53,19 @@ TEST_F(ExecTest, KeyTextActivatesTheTargetOnce) {
 TEST_F(ExecTest, TargetGoneKeyTextFailsWaitsAndMouseStillRun) {
   state.targetTaskId = 42;  // ended
   state.settings.mouseMoveWait = state.settings.mouseClickWait = state.settings.mouseDoubleClickWait = 0;
-  EXPECT_EQ(interp->Send_key(QStringLiteral("abc")), 1);
+  EXPECT_EQ(interp->perform_key_text(QStringLiteral("abc")), 1);
   EXPECT_EQ(state.targetTaskId, 0);
   EXPECT_EQ(state.targetActivated, 0);
-  EXPECT_EQ(interp->Send_key(QStringLiteral("{TIMER 2}")), 0);
+  EXPECT_EQ(interp->perform_key_text(QStringLiteral("{TIMER 2}")), 0);
   EXPECT_EQ(timers.now, 2000);
-  EXPECT_EQ(interp->Send_key(QStringLiteral("mouse:L:100:200")), 0);
+  EXPECT_EQ(interp->perform_key_text(QStringLiteral("mouse:L:100:200")), 0);
   EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "mouse:8001:100:200", "mouse:8002:100:200",
                                             "mouse:8004:100:200"}));
 }
 
 TEST_F(ExecTest, RunKeyEndsAtOnceWhenTheTargetIsGone) {
   state.targetTaskId = 42;
-  const int k = addKey({"a", "b"});
+  const int k = add_key({"a", "b"});
   EXPECT_EQ(interp->run_key(k), 0);
   EXPECT_EQ(desktop.calls, QStringList{"activate:42"});  // no second try, no events
 }
@@ -84,12 +84,12 @@ class TimedWait : public ExecTest, public ::testing::WithParamInterface<TimerCas
 
 TEST_P(TimedWait, WaitsByMinuteTicks) {
   std::vector<qint64> ticks;
-  QObject::connect(&timers, &RunTimers::timer1Tick, [&] { ticks.push_back(timers.now); });
-  EXPECT_EQ(interp->Send_key(GetParam().key), 0);
+  QObject::connect(&timers, &RunTimers::wait_tick, [&] { ticks.push_back(timers.now); });
+  EXPECT_EQ(interp->perform_key_text(GetParam().key), 0);
   EXPECT_EQ(timers.now, GetParam().total);
   EXPECT_EQ(ticks, GetParam().ticks);
   EXPECT_EQ(state.timerMinutes, 0);
-  EXPECT_FALSE(timers.isActive(RunTimers::Timer1));
+  EXPECT_FALSE(timers.is_active(RunTimers::WaitTimer));
   EXPECT_FALSE(timers.stuck);
   EXPECT_TRUE(desktop.actions().isEmpty());  // a wait needs no target
 }
@@ -105,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecTest, LongestWaitHasTwoHundredFiftyFiveTicks) {
   int ticks = 0;
-  QObject::connect(&timers, &RunTimers::timer1Tick, [&] { ++ticks; });
-  interp->Send_key(QStringLiteral("{TIMER 15300}"));
+  QObject::connect(&timers, &RunTimers::wait_tick, [&] { ++ticks; });
+  interp->perform_key_text(QStringLiteral("{TIMER 15300}"));
   EXPECT_EQ(ticks, 255);
   EXPECT_EQ(timers.now, 15300000);
-  interp->Send_key(QStringLiteral("{TIMER 99999}"));  // held at the longest wait
+  interp->perform_key_text(QStringLiteral("{TIMER 99999}"));  // held at the longest wait
   EXPECT_EQ(timers.now, 2 * 15300000);
 }
 
@@ -126,9 +126,9 @@ void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.text.toStdString()
 class MouseText : public ExecTest, public ::testing::WithParamInterface<MouseCase> {};
 
 TEST_P(MouseText, EventsAndWaits) {
-  EXPECT_EQ(interp->Send_key(GetParam().text), 0);
+  EXPECT_EQ(interp->perform_key_text(GetParam().text), 0);
   QStringList got;
-  for (const QString& a : desktop.timedActions()) got << a.mid(QStringLiteral("mouse:").size());
+  for (const QString& a : desktop.timed_actions()) got << a.mid(QStringLiteral("mouse:").size());
   EXPECT_EQ(got, GetParam().expected);
   EXPECT_EQ(timers.now, GetParam().end);
   EXPECT_FALSE(timers.stuck);
@@ -159,22 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExecTest, MouseWithoutWaitsClicksAtOnce) {
   state.settings.mouseMoveWait = state.settings.mouseClickWait = state.settings.mouseDoubleClickWait = 0;
-  interp->Send_key(QStringLiteral("Mouse:LL:5:5"));
-  EXPECT_EQ(desktop.timedActions(), (QStringList{"mouse:8001:5:5@0", "mouse:8002:5:5@0", "mouse:8004:5:5@0",
+  interp->perform_key_text(QStringLiteral("Mouse:LL:5:5"));
+  EXPECT_EQ(desktop.timed_actions(), (QStringList{"mouse:8001:5:5@0", "mouse:8002:5:5@0", "mouse:8004:5:5@0",
                                                  "mouse:8002:5:5@0", "mouse:8004:5:5@0"}));
   EXPECT_EQ(timers.waits, 1);  // only the empty double-click wait
 }
 
-TEST_F(ExecTest, MouseWaitsLeaveTimer2Interval) {
+TEST_F(ExecTest, MouseWaitsLeavePointerTimerInterval) {
   // The balloon timer keeps the last wait as its interval.
-  interp->Send_key(QStringLiteral("Mouse:L:5:5"));
-  EXPECT_EQ(timers.interval(RunTimers::Timer2), 500);
+  interp->perform_key_text(QStringLiteral("Mouse:L:5:5"));
+  EXPECT_EQ(timers.interval(RunTimers::PointerTimer), 500);
 }
 
-TEST_F(ExecTest, Timer2TickReachesListeners) {
+TEST_F(ExecTest, PointerTimerTickReachesListeners) {
   int hidden = 0;
-  QObject::connect(&timers, &RunTimers::timer2Tick, [&] { ++hidden; });
-  interp->Send_key(QStringLiteral("Mouse:L:5:5"));
+  QObject::connect(&timers, &RunTimers::pointer_tick, [&] { ++hidden; });
+  interp->perform_key_text(QStringLiteral("Mouse:L:5:5"));
   EXPECT_EQ(hidden, 2);  // the move wait and the click wait (the double-click timer was restarted)
 }
 

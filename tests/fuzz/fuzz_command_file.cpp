@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)keys;
 
-  AppState state = fuzz::freshState();
+  AppState state = fuzz::fresh_state();
   if (key_read(state)) std::abort();
   new_command_set(state);
   fuzz::SilentDialogs dialogs;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Save and load again: the slots come back as texts that survive code page 932.
     QString out = QStringLiteral("out");
     if (file_write(state, out) != 0) std::abort();
-    AppState again = fuzz::freshState();
+    AppState again = fuzz::fresh_state();
     again.keyTable = state.keyTable;
     again.keyFileRows = state.keyFileRows;
     again.settings = state.settings;
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const CommandSlot& a = state.commandSlots[k];
       const CommandSlot& b = again.commandSlots[k];
       if (a.repeat != b.repeat || a.count != b.count) std::abort();
-      if (fromSjis(toSjis(a.name)) != b.name) std::abort();
+      if (from_sjis(to_sjis(a.name)) != b.name) std::abort();
       if (a.keys != b.keys) std::abort();  // relinked forms are stable
     }
-    QFile::remove(state.programPath(out));
+    QFile::remove(state.program_path(out));
   }
   return 0;
 }

@@ -27,7 +27,7 @@ void put(const QString& name, const uint8_t* data, size_t size) {
   file.write(reinterpret_cast<const char*>(data), qint64(size));
 }
 
-AppState freshState() {
+AppState fresh_state() {
   AppState state;
   state.programFolder = folder();
   state.appName = QStringLiteral("fuzz");

@@ -27,6 +27,6 @@ const QString& folder();
 // Writes the fuzz input into <folder>/<name>.
 void put(const QString& name, const uint8_t* data, size_t size);
 // A state whose program folder is folder().
-AppState freshState();
+AppState fresh_state();
 
 }  // namespace vimble::fuzz

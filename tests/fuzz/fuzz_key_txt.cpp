@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int shapes[][2] = {{11, 2}, {1, 1}, {0, -3}, {11, 2}, {3, 5}, {11, 3}, {2, 1},
                                   {40000, 3}};
   const auto& shape = shapes[size % 8];
-  AppState state = fuzz::freshState();
+  AppState state = fuzz::fresh_state();
   state.settings.rows = shape[0];
   state.settings.columns = shape[1];
   const auto err = key_read(state);

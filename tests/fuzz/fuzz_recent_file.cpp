@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)files;
 
-  AppState state = fuzz::freshState();
+  AppState state = fuzz::fresh_state();
   setting_read(state);
   for (const QString& name : state.settings.recentFiles)
     if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n'))) std::abort();
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!state.settings.recentFiles[0].isEmpty()) recent_mark(state, 1);
 
-  const QString pick = fromSjis(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).left(8));
+  const QString pick = from_sjis(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).left(8));
   recent_add(state, QStringLiteral("b.vmb"));
   recent_remove(state, pick);
   recent_add(state, pick.isEmpty() ? QStringLiteral("x.vmb") : pick);

@@ -2,7 +2,7 @@
 // balloons, version window and closing down.
 #include "core/command_file.h"
 #include "core/sjis.h"
-#include "panel/licence_window.h"
+#include "panel/version_window.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
 #include "scripted_dialogs.h"
@@ -29,8 +29,8 @@ using namespace vimble;
 namespace {
 
 QRect px(const QRect& tw) {
-  int l = twipsToPixels(tw.left()), t = twipsToPixels(tw.top());
-  return QRect(l, t, twipsToPixels(tw.left() + tw.width()) - l, twipsToPixels(tw.top() + tw.height()) - t);
+  int l = twips_to_pixels(tw.left()), t = twips_to_pixels(tw.top());
+  return QRect(l, t, twips_to_pixels(tw.left() + tw.width()) - l, twips_to_pixels(tw.top() + tw.height()) - t);
 }
 
 // One program folder, one settings file and one panel per test.
@@ -44,7 +44,7 @@ struct Fixture {
     static int n = 0;
     state.appName = QStringLiteral("panelt%1").arg(++n);
     state.programFolder = dir.path();
-    writeSjisLines(dir.filePath(QStringLiteral("key.txt")), keyLines);
+    write_sjis_lines(dir.filePath(QStringLiteral("key.txt")), keyLines);
   }
   void setting(const char* key, const QVariant& v) {
     QSettings s(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
@@ -54,7 +54,7 @@ struct Fixture {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, state.appName, state.appName);
   }
   // A command file of the current grid with the given slot names.
-  void commandFile(const QString& name, const QStringList& slotNames = {}) {
+  void command_file(const QString& name, const QStringList& slotNames = {}) {
     AppState s;
     s.programFolder = dir.path();
     new_command_set(s);
@@ -62,10 +62,10 @@ struct Fixture {
     QString n = name;
     file_write(s, n);
   }
-  void recent(const QStringList& names) { writeSjisLines(dir.filePath(state.appName + QStringLiteral(".ini")), names); }
+  void recent(const QStringList& names) { write_sjis_lines(dir.filePath(state.appName + QStringLiteral(".ini")), names); }
   bool start(bool show = true) {
     panel = std::make_unique<PanelWindow>(state, dialogs);
-    if (!panel->startUp()) return false;
+    if (!panel->start_up()) return false;
     if (show) {
       panel->show();
       if (!QTest::qWaitForWindowExposed(panel.get())) return false;
@@ -86,23 +86,23 @@ class PanelWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase();
-  void defaultGrid();
-  void emptyKeyLineShiftsGrid();
-  void threeColumnsExtraStops();
-  void fontFitLargestAndSeven();
-  void savedPlacement_data();
-  void savedPlacement();
-  void keyFileErrorStopsStartUp();
-  void recentMenuCaptionsAndChecks();
-  void menuCaptionsShortcutsChecks();
-  void stackingFromSettings();
-  void balloonsOnButtons();
-  void activationAfterOtherWindow();
-  void versionWindowOnceAndCloses();
-  void supportPageFailure();
-  void closeWritesSettingsAndClosesOthers();
-  void closeRefusedByOtherWindow();
-  void singleInstanceHandsOver();
+  void default_grid();
+  void empty_key_line_shifts_grid();
+  void three_columns_extra_stops();
+  void font_fit_largest_and_seven();
+  void saved_placement_data();
+  void saved_placement();
+  void key_file_error_stops_start_up();
+  void recent_menu_captions_and_checks();
+  void menu_captions_shortcuts_checks();
+  void stacking_from_settings();
+  void balloons_on_buttons();
+  void activation_after_other_window();
+  void version_window_once_and_closes();
+  void support_page_failure();
+  void close_writes_settings_and_closes_others();
+  void close_refused_by_other_window();
+  void single_instance_hands_over();
 
  private:
   QTemporaryDir config_;
@@ -111,23 +111,23 @@ class PanelWindowTest : public QObject {
 void PanelWindowTest::initTestCase() {
   QVERIFY(config_.isValid());
   qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-  QCOMPARE(logicalDpi(), 96.0);
+  QCOMPARE(logical_dpi(), 96.0);
 }
 
-void PanelWindowTest::defaultGrid() {
+void PanelWindowTest::default_grid() {
   Fixture f;
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
   QCOMPARE(p.windowTitle(), QStringLiteral("Vimble"));
-  QCOMPARE(p.buttonCount(), 22);
-  QCOMPARE(p.programButton(), 10);
-  QCOMPARE(p.stopButton(), 21);
+  QCOMPARE(p.button_count(), 22);
+  QCOMPARE(p.program_button(), 10);
+  QCOMPARE(p.stop_button(), 21);
   // Tags: the key.txt row comes first, then 20 hidden slot rows, then the grid.
-  QCOMPARE(p.buttonTag(0), QStringLiteral("21"));
-  QCOMPARE(p.buttonTag(10), QStringLiteral("31"));
-  QCOMPARE(p.buttonTag(21), QStringLiteral("42"));
+  QCOMPARE(p.button_tag(0), QStringLiteral("21"));
+  QCOMPARE(p.button_tag(10), QStringLiteral("31"));
+  QCOMPARE(p.button_tag(21), QStringLiteral("42"));
 
-  const CellSize size = p.cellSize();
+  const CellSize size = p.cell_size();
   QCOMPARE(size.height % 6, 0);
   QVERIFY(size.height > 0);
   const QRect progCell = cell_rect(10, 11, size), stopCell = cell_rect(21, 11, size);
@@ -137,21 +137,21 @@ void PanelWindowTest::defaultGrid() {
   QCOMPARE(p.button(21)->geometry(), px(stopCell.translated(0, 30)));
   QCOMPARE(p.button(9)->geometry(), px(cell_rect(9, 11, size)));  // slot buttons stay in their cells
 
-  auto bars = p.markerBarsTw();
+  auto bars = p.marker_bars_tw();
   QCOMPARE(int(bars.size()), 2);
   QVERIFY(std::find(bars.begin(), bars.end(), marker_rect(progCell)) != bars.end());
   QVERIFY(std::find(bars.begin(), bars.end(), marker_rect(stopCell)) != bars.end());
   // The bars are drawn in blue on the client area above each button.
   const QImage img = p.client()->grab().toImage();
   for (const QRect& cell : {progCell, stopCell}) {
-    QPoint at(twipsToPixels(cell.left() + cell.width() / 2), twipsToPixels(cell.top()));
+    QPoint at(twips_to_pixels(cell.left() + cell.width() / 2), twips_to_pixels(cell.top()));
     QCOMPARE(img.pixelColor(at), QColor(0, 0, 255));
   }
 
   // Activation step: captions.
-  QCOMPARE(p.buttonCaption(10), QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ起動"));
-  QCOMPARE(p.buttonCaption(21), QStringLiteral("STOP"));
-  QCOMPARE(p.buttonCaption(0), QString());
+  QCOMPARE(p.button_caption(10), QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ起動"));
+  QCOMPARE(p.button_caption(21), QStringLiteral("STOP"));
+  QCOMPARE(p.button_caption(0), QString());
   QVERIFY(!p.button(21)->isEnabled());
   QVERIFY(p.button(10)->isEnabled());
   QCOMPARE(p.button(21)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
@@ -165,59 +165,59 @@ void PanelWindowTest::defaultGrid() {
 
   // Every resize lays the grid out again.
   p.resize(p.width() + 60, p.height() + 90);
-  QTRY_COMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cellSize()).translated(0, 30)));
-  QVERIFY(p.cellSize().width > size.width);
+  QTRY_COMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cell_size()).translated(0, 30)));
+  QVERIFY(p.cell_size().width > size.width);
   // A client area too small for any button: the buttons are skipped, not broken.
   const QRect kept = p.button(3)->geometry();
   p.client()->resize(10, 1);
-  QVERIFY(p.cellSize().height < 0);
+  QVERIFY(p.cell_size().height < 0);
   QCOMPARE(p.button(3)->geometry(), kept);
-  QCOMPARE(p.buttonCount(), 22);
+  QCOMPARE(p.button_count(), 22);
 }
 
-void PanelWindowTest::emptyKeyLineShiftsGrid() {
+void PanelWindowTest::empty_key_line_shifts_grid() {
   Fixture f({QString(), QStringLiteral("1,ﾀﾌﾞ,,{TAB}")});
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
-  QCOMPARE(p.buttonCount(), 23);
-  QCOMPARE(p.buttonTag(0), QStringLiteral("0"));
-  QCOMPARE(p.buttonCaption(0), QString());
-  QCOMPARE(p.programButton(), 11);  // one cell on: top of the second column
-  QCOMPARE(p.stopButton(), 22);
-  const CellSize size = p.cellSize();
+  QCOMPARE(p.button_count(), 23);
+  QCOMPARE(p.button_tag(0), QStringLiteral("0"));
+  QCOMPARE(p.button_caption(0), QString());
+  QCOMPARE(p.program_button(), 11);  // one cell on: top of the second column
+  QCOMPARE(p.stop_button(), 22);
+  const CellSize size = p.cell_size();
   QCOMPARE(p.button(11)->geometry(), px(cell_rect(11, 11, size).translated(0, 30)));
-  QCOMPARE(p.button(11)->geometry().left(), twipsToPixels(size.width));
-  QCOMPARE(p.button(22)->geometry().left(), twipsToPixels(2 * size.width));
+  QCOMPARE(p.button(11)->geometry().left(), twips_to_pixels(size.width));
+  QCOMPARE(p.button(22)->geometry().left(), twips_to_pixels(2 * size.width));
 }
 
-void PanelWindowTest::threeColumnsExtraStops() {
+void PanelWindowTest::three_columns_extra_stops() {
   Fixture f;
   f.setting("Wcount", 3);
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
-  QCOMPARE(p.buttonCount(), 33);
-  QCOMPARE(p.stopButton(), 32);
-  QCOMPARE(p.buttonCaption(32), QStringLiteral("STOP"));
-  QCOMPARE(p.buttonCaption(21), QStringLiteral(" ｺﾏﾝﾄﾞﾎﾞﾀﾝ中断"));
+  QCOMPARE(p.button_count(), 33);
+  QCOMPARE(p.stop_button(), 32);
+  QCOMPARE(p.button_caption(32), QStringLiteral("STOP"));
+  QCOMPARE(p.button_caption(21), QStringLiteral(" ｺﾏﾝﾄﾞﾎﾞﾀﾝ中断"));
   QVERIFY(!p.button(21)->isEnabled());
-  QCOMPARE(int(p.markerBarsTw().size()), 2);
-  QCOMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cellSize())));  // no offset
+  QCOMPARE(int(p.marker_bars_tw().size()), 2);
+  QCOMPARE(p.button(21)->geometry(), px(cell_rect(21, 11, p.cell_size())));  // no offset
   QCOMPARE(int(f.state.commandSlots.size()), 30);
 }
 
-void PanelWindowTest::fontFitLargestAndSeven() {
+void PanelWindowTest::font_fit_largest_and_seven() {
   Fixture f;
   f.setting("fontsz", 0);
-  f.commandFile(QStringLiteral("a.vmb"), {QStringLiteral("WWWWWW"), QStringLiteral("i")});
+  f.command_file(QStringLiteral("a.vmb"), {QStringLiteral("WWWWWW"), QStringLiteral("i")});
   f.recent({QStringLiteral("a.vmb")});
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
-  QVERIFY(f.action("menu_font_Risize")->isChecked());
-  QVERIFY(!f.action("menu_font_NoRisize")->isChecked());
-  QCOMPARE(p.buttonCaption(0), QStringLiteral("WWWWWW"));
-  auto widthAt = [&](int points) {
+  QVERIFY(f.action("font_fit_action")->isChecked());
+  QVERIFY(!f.action("font_no_fit_action")->isChecked());
+  QCOMPARE(p.button_caption(0), QStringLiteral("WWWWWW"));
+  auto width_at = [&](int points) {
     QLabel l;
-    QFont font = p.measuringLabel()->font();
+    QFont font = p.measuring_label()->font();
     font.setPointSize(points);
     l.setFont(font);
     l.setText(QStringLiteral("WWWWWW"));
@@ -227,34 +227,34 @@ void PanelWindowTest::fontFitLargestAndSeven() {
   const int size = p.button(0)->font().pointSize();
   const int limit = p.button(0)->width();
   QVERIFY(size >= 5);
-  QVERIFY(widthAt(size) <= limit);
-  QVERIFY(widthAt(size + 1) > limit);
-  for (int n = 0; n < p.buttonCount(); ++n) QCOMPARE(p.button(n)->font().pointSize(), size);
+  QVERIFY(width_at(size) <= limit);
+  QVERIFY(width_at(size + 1) > limit);
+  for (int n = 0; n < p.button_count(); ++n) QCOMPARE(p.button(n)->font().pointSize(), size);
 
   // So narrow that even 5 points is too wide: 7 for every button.
   p.resize(40, p.height());
   QTRY_COMPARE(p.button(0)->font().pointSize(), 7);
-  QVERIFY(widthAt(5) > p.button(0)->width());
+  QVERIFY(width_at(5) > p.button(0)->width());
   QCOMPARE(p.button(21)->font().pointSize(), 7);
 
   // "しない": the buttons keep what they have.
-  p.menuFontNoFit();
+  p.keep_font();
   QCOMPARE(f.state.settings.fontAutoFit, uint8_t(1));
   p.resize(400, p.height());
   QTest::qWait(20);
   QCOMPARE(p.button(0)->font().pointSize(), 7);
-  p.menuFontFit();
+  p.fit_font();
   QVERIFY(p.button(0)->font().pointSize() > 7);
 }
 
-void PanelWindowTest::savedPlacement_data() {
+void PanelWindowTest::saved_placement_data() {
   QTest::addColumn<int>("dTop");  // saved top relative to screen height - height
   QTest::addColumn<int>("expectDTop");
   QTest::newRow("fits") << -600 << -600;
   QTest::newRow("10 twips below") << 10 << 0;
 }
 
-void PanelWindowTest::savedPlacement() {
+void PanelWindowTest::saved_placement() {
   QFETCH(int, dTop);
   QFETCH(int, expectDTop);
   const QSize screen = screen_size_tw();
@@ -264,8 +264,8 @@ void PanelWindowTest::savedPlacement() {
   f.setting("left", 300);
   f.setting("top", screen.height() - 4500 + dTop);
   QVERIFY(f.start(false));
-  QCOMPARE(f.panel->pos(), QPoint(twipsToPixels(300), twipsToPixels(screen.height() - 4500 + expectDTop)));
-  QCOMPARE(f.panel->size(), QSize(twipsToPixels(2400), twipsToPixels(4500)));
+  QCOMPARE(f.panel->pos(), QPoint(twips_to_pixels(300), twips_to_pixels(screen.height() - 4500 + expectDTop)));
+  QCOMPARE(f.panel->size(), QSize(twips_to_pixels(2400), twips_to_pixels(4500)));
 
   // Taller than the screen by 300: a negative top.
   Fixture g;
@@ -273,16 +273,16 @@ void PanelWindowTest::savedPlacement() {
   g.setting("height", screen.height() + 300);
   g.setting("top", 0);
   QVERIFY(g.start(false));
-  QCOMPARE(g.panel->pos().y(), twipsToPixels(-300));
+  QCOMPARE(g.panel->pos().y(), twips_to_pixels(-300));
 
   // No saved size: the designed placement.
   Fixture d;
   QVERIFY(d.start(false));
-  QCOMPARE(d.panel->pos(), QPoint(twipsToPixels(9675), twipsToPixels(1635)));
-  QCOMPARE(d.panel->size(), QSize(twipsToPixels(2220), twipsToPixels(4665)));
+  QCOMPARE(d.panel->pos(), QPoint(twips_to_pixels(9675), twips_to_pixels(1635)));
+  QCOMPARE(d.panel->size(), QSize(twips_to_pixels(2220), twips_to_pixels(4665)));
 }
 
-void PanelWindowTest::keyFileErrorStopsStartUp() {
+void PanelWindowTest::key_file_error_stops_start_up() {
   Fixture f({QStringLiteral("1,a,,{TAB}"), QStringLiteral("x,b,,{TAB}")});
   QVERIFY(!f.start(false));
   const QStringList shown = f.dialogs.messages();
@@ -292,12 +292,12 @@ void PanelWindowTest::keyFileErrorStopsStartUp() {
   QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::Critical);
 }
 
-void PanelWindowTest::recentMenuCaptionsAndChecks() {
+void PanelWindowTest::recent_menu_captions_and_checks() {
   Fixture f;
   QStringList names;
   for (int i = 0; i < 10; ++i) {
     names << QStringLiteral("f%1.vmb").arg(i + 1);
-    f.commandFile(names.back(), {QStringLiteral("slot of %1").arg(i + 1)});
+    f.command_file(names.back(), {QStringLiteral("slot of %1").arg(i + 1)});
   }
   f.recent(names);
   int closes = 0;
@@ -305,65 +305,65 @@ void PanelWindowTest::recentMenuCaptionsAndChecks() {
   f.panel->onCloseTarget = [&] { ++closes; };
   f.panel->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
-  QCOMPARE(f.action("mnuFileArray_1")->text(), QStringLiteral("&1 f1.vmb"));
-  QCOMPARE(f.action("mnuFileArray_9")->text(), QStringLiteral("&9 f9.vmb"));
-  QCOMPARE(f.action("mnuFileArray_10")->text(), QStringLiteral("&0 f10.vmb"));
-  QVERIFY(!f.action("mnuFileArray_0")->isVisible());
+  QCOMPARE(f.action("recent_file_1")->text(), QStringLiteral("&1 f1.vmb"));
+  QCOMPARE(f.action("recent_file_9")->text(), QStringLiteral("&9 f9.vmb"));
+  QCOMPARE(f.action("recent_file_10")->text(), QStringLiteral("&0 f10.vmb"));
+  QVERIFY(!f.action("recent_file_0")->isVisible());
   for (int k = 1; k <= 10; ++k) {
-    QAction* a = f.action(QStringLiteral("mnuFileArray_%1").arg(k).toLatin1().constData());
+    QAction* a = f.action(QStringLiteral("recent_file_%1").arg(k).toLatin1().constData());
     QVERIFY(a->isVisible());
     QCOMPARE(a->isChecked(), k == 1);
   }
-  QCOMPARE(f.panel->buttonCaption(10), QStringLiteral("f1"));
-  QCOMPARE(f.panel->buttonCaption(0), QStringLiteral("slot of 1"));
+  QCOMPARE(f.panel->button_caption(10), QStringLiteral("f1"));
+  QCOMPARE(f.panel->button_caption(0), QStringLiteral("slot of 1"));
 
-  f.action("mnuFileArray_3")->trigger();
+  f.action("recent_file_3")->trigger();
   QCOMPARE(f.state.recentIndex, int16_t(2));
-  QVERIFY(f.action("mnuFileArray_3")->isChecked());
-  QVERIFY(!f.action("mnuFileArray_1")->isChecked());
-  QCOMPARE(f.panel->buttonCaption(10), QStringLiteral("f3"));
-  QCOMPARE(f.panel->buttonCaption(0), QStringLiteral("slot of 3"));
+  QVERIFY(f.action("recent_file_3")->isChecked());
+  QVERIFY(!f.action("recent_file_1")->isChecked());
+  QCOMPARE(f.panel->button_caption(10), QStringLiteral("f3"));
+  QCOMPARE(f.panel->button_caption(0), QStringLiteral("slot of 3"));
   QCOMPARE(closes, 1);
   QVERIFY(f.panel->button(10)->isEnabled());
   // The list keeps its order; the current entry moves up only at close.
   QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
 }
 
-void PanelWindowTest::menuCaptionsShortcutsChecks() {
+void PanelWindowTest::menu_captions_shortcuts_checks() {
   Fixture f;
   QVERIFY(f.start(false));
   PanelWindow& p = *f.panel;
-  QCOMPARE(p.fileMenu()->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+  QCOMPARE(p.file_menu()->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
   QStringList visible;
-  for (QAction* a : p.fileMenu()->actions())
+  for (QAction* a : p.file_menu()->actions())
     if (a->isVisible()) visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
   QCOMPARE(visible, (QStringList{QStringLiteral("-"), QStringLiteral("表示(&V)"), QStringLiteral("-"),
                                  QStringLiteral("バージョン情報(&A)"), QStringLiteral("サポートページ"),
                                  QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("Vimbleの終了(&X)")}));
-  auto* dsp = p.findChild<QMenu*>(QStringLiteral("menu_dsp"));
+  auto* dsp = p.findChild<QMenu*>(QStringLiteral("display_menu"));
   QStringList sub;
   for (QAction* a : dsp->actions()) sub << (a->isSeparator() ? QStringLiteral("-") : a->text());
   QCOMPARE(sub, (QStringList{QStringLiteral("ｳｲﾝﾄﾞｳを常に手前に表示(&T)"), QStringLiteral("標準(&N)"),
                              QStringLiteral("-"), QStringLiteral("ﾌｫﾝﾄｻｲｽﾞを自動変更"), QStringLiteral("しない"),
                              QStringLiteral("-"), QStringLiteral("初期のｻｲｽﾞに戻す(&S)")}));
-  QVERIFY(f.action("menu_dsp_top")->isChecked());
-  QVERIFY(!f.action("menu_dsp_normal")->isChecked());
-  QVERIFY(f.action("menu_font_NoRisize")->isChecked());
-  QVERIFY(!f.action("menu_font_Risize")->isChecked());
+  QVERIFY(f.action("stack_top_action")->isChecked());
+  QVERIFY(!f.action("stack_normal_action")->isChecked());
+  QVERIFY(f.action("font_no_fit_action")->isChecked());
+  QVERIFY(!f.action("font_fit_action")->isChecked());
 
   // Later windows bring their items, with their shortcuts.
-  QVERIFY(!f.action("menu_syokichi")->isVisible());
-  QVERIFY(!f.action("menu_open")->isVisible());
-  QVERIFY(!f.action("menu_readme")->isVisible());
+  QVERIFY(!f.action("command_settings_action")->isVisible());
+  QVERIFY(!f.action("open_file_action")->isVisible());
+  QVERIFY(!f.action("readme_action")->isVisible());
   int opened = 0;
-  p.setCommandSettingsHandler([&] { ++opened; });
-  p.setOpenFileHandler([&] { ++opened; });
-  QVERIFY(f.action("menu_syokichi")->isVisible());
-  QCOMPARE(f.action("menu_syokichi")->text(), QStringLiteral("ｺﾏﾝﾄﾞの設定(&I)"));
-  QCOMPARE(f.action("menu_syokichi")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
-  QCOMPARE(f.action("menu_open")->text(), QStringLiteral("ｺﾏﾝﾄﾞﾌｧｲﾙを開く(&O)"));
-  QCOMPARE(f.action("menu_open")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-  f.action("menu_open")->trigger();
+  p.set_command_settings_handler([&] { ++opened; });
+  p.set_open_file_handler([&] { ++opened; });
+  QVERIFY(f.action("command_settings_action")->isVisible());
+  QCOMPARE(f.action("command_settings_action")->text(), QStringLiteral("ｺﾏﾝﾄﾞの設定(&I)"));
+  QCOMPARE(f.action("command_settings_action")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+  QCOMPARE(f.action("open_file_action")->text(), QStringLiteral("ｺﾏﾝﾄﾞﾌｧｲﾙを開く(&O)"));
+  QCOMPARE(f.action("open_file_action")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  f.action("open_file_action")->trigger();
   // A right-button press on a panel button opens the command settings.
   p.show();
   QVERIFY(QTest::qWaitForWindowExposed(&p));
@@ -371,33 +371,33 @@ void PanelWindowTest::menuCaptionsShortcutsChecks() {
   QCOMPARE(opened, 2);
 
   // Stacking and font pairs: exactly one of each carries the mark.
-  f.action("menu_dsp_normal")->trigger();
-  QVERIFY(f.action("menu_dsp_normal")->isChecked());
-  QVERIFY(!f.action("menu_dsp_top")->isChecked());
+  f.action("stack_normal_action")->trigger();
+  QVERIFY(f.action("stack_normal_action")->isChecked());
+  QVERIFY(!f.action("stack_top_action")->isChecked());
   QCOMPARE(f.state.settings.zOrder, 1);
   QVERIFY(!is_topmost(&p));
-  f.action("menu_dsp_top")->trigger();
-  QVERIFY(f.action("menu_dsp_top")->isChecked());
-  QVERIFY(!f.action("menu_dsp_normal")->isChecked());
+  f.action("stack_top_action")->trigger();
+  QVERIFY(f.action("stack_top_action")->isChecked());
+  QVERIFY(!f.action("stack_normal_action")->isChecked());
   QCOMPARE(f.state.settings.zOrder, 0);
   QVERIFY(is_topmost(&p));
-  f.action("menu_font_Risize")->trigger();
-  QVERIFY(f.action("menu_font_Risize")->isChecked());
-  QVERIFY(!f.action("menu_font_NoRisize")->isChecked());
+  f.action("font_fit_action")->trigger();
+  QVERIFY(f.action("font_fit_action")->isChecked());
+  QVERIFY(!f.action("font_no_fit_action")->isChecked());
   QCOMPARE(f.state.settings.fontAutoFit, uint8_t(0));
 
   const QPoint at = p.pos();
-  f.action("menu_resize")->trigger();
-  QCOMPARE(p.size(), QSize(twipsToPixels(1584), twipsToPixels(4632)));
+  f.action("initial_size_action")->trigger();
+  QCOMPARE(p.size(), QSize(twips_to_pixels(1584), twips_to_pixels(4632)));
   QCOMPARE(p.pos(), at);
 }
 
-void PanelWindowTest::stackingFromSettings() {
+void PanelWindowTest::stacking_from_settings() {
   Fixture f;
   f.setting("z", 1);
   QVERIFY(f.start());
   QVERIFY(!is_topmost(f.panel.get()));
-  QVERIFY(f.action("menu_dsp_normal")->isChecked());
+  QVERIFY(f.action("stack_normal_action")->isChecked());
   Fixture g;
   g.setting("z", 5);  // anything but 1: always on top
   QVERIFY(g.start());
@@ -405,9 +405,9 @@ void PanelWindowTest::stackingFromSettings() {
   QVERIFY(g.panel->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void PanelWindowTest::balloonsOnButtons() {
+void PanelWindowTest::balloons_on_buttons() {
   Fixture f;
-  f.commandFile(QStringLiteral("b.vmb"), {QStringLiteral("とても長い名前のボタンです"), QString(), QStringLiteral("三")});
+  f.command_file(QStringLiteral("b.vmb"), {QStringLiteral("とても長い名前のボタンです"), QString(), QStringLiteral("三")});
   f.recent({QStringLiteral("b.vmb")});
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
@@ -419,7 +419,7 @@ void PanelWindowTest::balloonsOnButtons() {
   QCOMPARE(b->caption(), QStringLiteral(" とても長い名前のボタンです "));
   QCOMPARE(b->item, int16_t(0));
   QCOMPARE(b->x(), 0);  // wider than its button in the first column: bounded at 0
-  QCOMPARE(b->y(), twipsToPixels(pixelsToTwips(p.button(0)->geometry().bottom() + 1) + 30));
+  QCOMPARE(b->y(), twips_to_pixels(pixels_to_twips(p.button(0)->geometry().bottom() + 1) + 30));
 
   // Moving again over the same button does not move it.
   b->move(3, 3);
@@ -453,20 +453,20 @@ void PanelWindowTest::balloonsOnButtons() {
   QVERIFY(!b->isVisibleTo(&p));
   hover(p.button(2), QPoint(5, 5));
   QVERIFY(b->isVisibleTo(&p));
-  emit p.fileMenu()->aboutToShow();
+  emit p.file_menu()->aboutToShow();
   QVERIFY(!b->isVisibleTo(&p));
   QCOMPARE(b->item, int16_t(-1));
 
   // Shared hide timer: the tick hides it.
   int enabled = 0;
-  p.useExternalBalloonTimer([&] { ++enabled; });
+  p.use_external_balloon_timer([&] { ++enabled; });
   hover(p.button(2), QPoint(5, 5));
   QCOMPARE(enabled, 1);
-  b->timerTick();
+  b->timer_tick();
   QVERIFY(!b->isVisibleTo(&p));
 }
 
-void PanelWindowTest::activationAfterOtherWindow() {
+void PanelWindowTest::activation_after_other_window() {
   Fixture f;
   QVERIFY(f.start());
   PanelWindow& p = *f.panel;
@@ -474,7 +474,7 @@ void PanelWindowTest::activationAfterOtherWindow() {
   QTRY_VERIFY(p.isActiveWindow());
   // The command set changes behind the panel's back (an editor window did it).
   f.state.commandSlots[0].name = QStringLiteral("新しい名前");
-  QCOMPARE(p.buttonCaption(0), QString());
+  QCOMPARE(p.button_caption(0), QString());
   QWidget editor;
   editor.show();
   editor.activateWindow();
@@ -482,9 +482,9 @@ void PanelWindowTest::activationAfterOtherWindow() {
   p.balloon()->item = 3;
   editor.close();
   p.activateWindow();
-  QTRY_COMPARE(p.buttonCaption(0), QStringLiteral("新しい名前"));
+  QTRY_COMPARE(p.button_caption(0), QStringLiteral("新しい名前"));
   QCOMPARE(p.balloon()->item, int16_t(-1));
-  QCOMPARE(f.state.keyTable[size_t(p.buttonTag(0).toInt())].name, QStringLiteral("新しい名前"));
+  QCOMPARE(f.state.keyTable[size_t(p.button_tag(0).toInt())].name, QStringLiteral("新しい名前"));
 
   // Coming back from a message box (in the middle of a run) is no activation.
   f.state.commandSlots[0].name = QStringLiteral("later");
@@ -497,38 +497,38 @@ void PanelWindowTest::activationAfterOtherWindow() {
   p.activateWindow();
   QTRY_VERIFY(p.isActiveWindow());
   QTest::qWait(50);
-  QCOMPARE(p.buttonCaption(0), QStringLiteral("新しい名前"));
+  QCOMPARE(p.button_caption(0), QStringLiteral("新しい名前"));
   QCOMPARE(p.balloon()->item, int16_t(3));
 }
 
-void PanelWindowTest::versionWindowOnceAndCloses() {
+void PanelWindowTest::version_window_once_and_closes() {
   Fixture f;
   QVERIFY(f.start());
-  f.action("menu_vimble")->trigger();
-  QPointer<LicenceWindow> w = f.panel->licenceWindow();
+  f.action("version_action")->trigger();
+  QPointer<VersionWindow> w = f.panel->version_window();
   QVERIFY(w);
   QVERIFY(w->isVisible());
   QVERIFY(is_topmost(w));
   QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
-  QCOMPARE(w->height(), twipsToPixels(2415));
-  auto* version = w->findChild<QLabel*>(QStringLiteral("SSPanel2_1"));
+  QCOMPARE(w->height(), twips_to_pixels(2415));
+  auto* version = w->findChild<QLabel*>(QStringLiteral("version_label"));
   QCOMPARE(version->text(), QStringLiteral("Version 1.21"));
   QTRY_VERIFY_WITH_TIMEOUT(w->frame() == 4, 1500);
   QTRY_VERIFY_WITH_TIMEOUT(w->frame() == 1, 500);
-  f.action("menu_vimble")->trigger();
-  QCOMPARE(f.panel->licenceWindow(), w.data());
+  f.action("version_action")->trigger();
+  QCOMPARE(f.panel->version_window(), w.data());
   int windows = 0;
   for (QWidget* t : QApplication::topLevelWidgets())
-    if (qobject_cast<LicenceWindow*>(t)) ++windows;
+    if (qobject_cast<VersionWindow*>(t)) ++windows;
   QCOMPARE(windows, 1);
   QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 2500);
   QVERIFY(f.panel->isVisible());
   // The four frames differ from each other.
-  QVERIFY(LicenceWindow::framePixmap(1, 32).toImage() != LicenceWindow::framePixmap(2, 32).toImage());
-  QVERIFY(LicenceWindow::framePixmap(2, 32).toImage() != LicenceWindow::framePixmap(3, 32).toImage());
+  QVERIFY(VersionWindow::frame_pixmap(1, 32).toImage() != VersionWindow::frame_pixmap(2, 32).toImage());
+  QVERIFY(VersionWindow::frame_pixmap(2, 32).toImage() != VersionWindow::frame_pixmap(3, 32).toImage());
 }
 
-void PanelWindowTest::supportPageFailure() {
+void PanelWindowTest::support_page_failure() {
   Fixture f;
   QVERIFY(f.start(false));
   QUrl asked;
@@ -537,44 +537,44 @@ void PanelWindowTest::supportPageFailure() {
     return false;
   };
   // No help.html in the test folder.
-  f.action("menu_saport")->trigger();
+  f.action("support_action")->trigger();
   QCOMPARE(f.dialogs.messages().value(0), QStringLiteral("ブラウザを起動できません。\r\rerror no : 2\rERROR_FILE_NOT_FOUND"));
   QFile page(f.dir.filePath(QStringLiteral("help.html")));
   QVERIFY(page.open(QIODevice::WriteOnly));
   page.close();
-  f.action("menu_saport")->trigger();
+  f.action("support_action")->trigger();
   QCOMPARE(asked, QUrl::fromLocalFile(f.dir.filePath(QStringLiteral("help.html"))));
   QCOMPARE(f.dialogs.messages().value(1), QStringLiteral("ブラウザを起動できません。\r\rerror no : 31\rSE_ERR_NOASSOC"));
   QCOMPARE(f.dialogs.shown[1].icon, Dialogs::Icon::None);
   QCOMPARE(f.dialogs.shown[1].title, QStringLiteral("Vimble"));
   f.panel->urlOpener = [](const QUrl&) { return true; };
-  f.action("menu_saport")->trigger();
+  f.action("support_action")->trigger();
   QCOMPARE(f.dialogs.messages().size(), 2);
 }
 
-void PanelWindowTest::closeWritesSettingsAndClosesOthers() {
+void PanelWindowTest::close_writes_settings_and_closes_others() {
   Fixture f;
   QStringList names{QStringLiteral("a.vmb"), QStringLiteral("b.vmb"), QStringLiteral("c.vmb")};
-  for (const QString& n : names) f.commandFile(n);
+  for (const QString& n : names) f.command_file(n);
   f.recent(names);
   QVERIFY(f.start());
   QStringList order;
   f.panel->onCloseTarget = [&] { order << QStringLiteral("target"); };
   f.panel->onStopRuns = [&] { order << QStringLiteral("stop"); };
-  f.action("mnuFileArray_3")->trigger();  // c.vmb current
+  f.action("recent_file_3")->trigger();  // c.vmb current
   order.clear();
   QWidget other;
   other.show();
-  f.panel->menuVersion();
-  QPointer<LicenceWindow> licence = f.panel->licenceWindow();
-  QSignalSpy closed(f.panel.get(), &PanelWindow::closedDown);
+  f.panel->show_version();
+  QPointer<VersionWindow> versionWindow = f.panel->version_window();
+  QSignalSpy closed(f.panel.get(), &PanelWindow::closed_down);
   f.panel->move(150, 90);
   f.panel->resize(160, 320);
-  f.action("menu_end")->trigger();
+  f.action("quit_action")->trigger();
   QCOMPARE(closed.count(), 1);
   QVERIFY(!other.isVisible());
-  QVERIFY(!licence || !licence->isVisible());
-  QTRY_VERIFY(licence.isNull());
+  QVERIFY(!versionWindow || !versionWindow->isVisible());
+  QTRY_VERIFY(versionWindow.isNull());
   QCOMPARE(order, (QStringList{QStringLiteral("stop"), QStringLiteral("target")}));
 
   QSettings s = f.stored();
@@ -584,12 +584,12 @@ void PanelWindowTest::closeWritesSettingsAndClosesOthers() {
   QCOMPARE(s.value(QStringLiteral("Window/height")).toInt(), 320 * 15);
   QCOMPARE(s.value(QStringLiteral("Window/Hcount")).toInt(), 11);
   QStringList lines;
-  QVERIFY(readSjisLines(f.dir.filePath(f.state.appName + QStringLiteral(".ini")), lines));
+  QVERIFY(read_sjis_lines(f.dir.filePath(f.state.appName + QStringLiteral(".ini")), lines));
   QCOMPARE(lines.mid(0, 3), (QStringList{QStringLiteral("c.vmb"), QStringLiteral("a.vmb"), QStringLiteral("b.vmb")}));
   QCOMPARE(lines.size(), 10);
 }
 
-void PanelWindowTest::closeRefusedByOtherWindow() {
+void PanelWindowTest::close_refused_by_other_window() {
   // A window whose own closing rule says no keeps the panel open, unsaved.
   class Stubborn : public QWidget {
    protected:
@@ -611,12 +611,12 @@ void PanelWindowTest::closeRefusedByOtherWindow() {
   QVERIFY(f.stored().contains(QStringLiteral("Window/Hcount")));
 }
 
-void PanelWindowTest::singleInstanceHandsOver() {
+void PanelWindowTest::single_instance_hands_over() {
   QTemporaryDir dir;
   const QString key = instance_key(dir.path()) + QStringLiteral("-t");
   SingleInstance first(key);
   QVERIFY(first.acquire());
-  QSignalSpy asked(&first, &SingleInstance::activateRequested);
+  QSignalSpy asked(&first, &SingleInstance::activate_requested);
   SingleInstance second(key);
   QVERIFY(!second.acquire());
   QTRY_COMPARE(asked.count(), 1);

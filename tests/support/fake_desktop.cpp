@@ -45,7 +45,7 @@ void FakeDesktop::record(const QString& call) {
   if (clock) times.push_back(clock());
 }
 
-QStringList FakeDesktop::timedActions() const {
+QStringList FakeDesktop::timed_actions() const {
   QStringList out;
   for (qsizetype i = 0; i < calls.size(); ++i)
     if (calls[i] != QLatin1String("events"))

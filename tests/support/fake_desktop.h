@@ -42,7 +42,7 @@ class FakeDesktop : public Desktop {
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;
   // The actions with the clock's reading: "mouse:8001:1:1@500".
-  QStringList timedActions() const;
+  QStringList timed_actions() const;
 
  private:
   void record(const QString& call);

@@ -23,18 +23,18 @@ class FakePanel : public PanelPort {
   int focused = 0;
   int settingsOpened = 0;
 
-  int buttonCount() const override { return count; }
-  int programButton() const override { return program; }
-  int stopButton() const override { return stopIndex; }
-  QString buttonTag(int n) const override {
+  int button_count() const override { return count; }
+  int program_button() const override { return program; }
+  int stop_button() const override { return stopIndex; }
+  QString button_tag(int n) const override {
     auto it = tags.find(n);
     return it == tags.end() ? QString() : it->second;
   }
-  QString buttonCaption(int n) const override { return n == program ? programCaption : QString(); }
-  void setButtonEnabled(int n, bool on) override { enabled[n] = on; }
-  void focusPanel() override { ++focused; }
-  void openCommandSettings() override { ++settingsOpened; }
-  bool isEnabled(int n) const {
+  QString button_caption(int n) const override { return n == program ? programCaption : QString(); }
+  void set_button_enabled(int n, bool on) override { enabled[n] = on; }
+  void focus_panel() override { ++focused; }
+  void open_command_settings() override { ++settingsOpened; }
+  bool is_enabled(int n) const {
     auto it = enabled.find(n);
     return it == enabled.end() ? true : it->second;
   }
@@ -47,14 +47,14 @@ class FakeFiles : public FileChoicePort {
   std::vector<QString> names;
   std::set<int> selected;  // 0-based
 
-  void ensureLoaded() override { loaded = true; }
-  void showCentred() override {
+  void ensure_loaded() override { loaded = true; }
+  void show_centred() override {
     loaded = true;
     ++shown;
   }
-  int fileCount() const override { return loaded ? int(names.size()) : 0; }
-  bool isSelected(int i) const override { return loaded && selected.count(i) > 0; }
-  QString fileName(int i) const override { return names.at(size_t(i)); }
+  int file_count() const override { return loaded ? int(names.size()) : 0; }
+  bool is_selected(int i) const override { return loaded && selected.count(i) > 0; }
+  QString file_name(int i) const override { return names.at(size_t(i)); }
 };
 
 }  // namespace vimble::test

@@ -2,7 +2,7 @@
 
 namespace vimble::test {
 
-void FakeRunTimers::setInterval(int timer, int ms) {
+void FakeRunTimers::set_interval(int timer, int ms) {
   T& x = t(timer);
   x.interval = ms < 0 ? 0 : ms;
   if (x.active) x.due = now + x.interval;  // as QTimer: a running timer restarts
@@ -14,7 +14,7 @@ void FakeRunTimers::start(int timer) {
   x.due = now + x.interval;
 }
 
-void FakeRunTimers::waitWhile(const std::function<bool()>& cond) {
+void FakeRunTimers::wait_while(const std::function<bool()>& cond) {
   ++waits;
   while (cond()) {
     qint64 next = -1;
@@ -42,9 +42,9 @@ void FakeRunTimers::waitWhile(const std::function<bool()>& cond) {
       fn();
     } else if (which == 1) {
       t1_.due = now + t1_.interval;
-      fireTimer1();
+      fire_wait_timer();
     } else {
-      fireTimer2();
+      fire_pointer_timer();
     }
   }
 }

@@ -20,7 +20,7 @@ using namespace vimble;
 
 namespace {
 // Runs fn on the next modal dialog once it is up.
-void whenModal(std::function<void(QWidget*)> fn) {
+void when_modal(std::function<void(QWidget*)> fn) {
   auto* t = new QTimer;
   t->setInterval(10);
   QObject::connect(t, &QTimer::timeout, [t, fn] {
@@ -37,75 +37,75 @@ void whenModal(std::function<void(QWidget*)> fn) {
 class UiWidgetsTest : public QObject {
   Q_OBJECT
  private slots:
-  void balloonPointPlacementBelowAndAbove();
-  void balloonEmptyCaptionHidesAndLeavesTimer();
-  void balloonTickHidesOnce();
-  void balloonExternalTimer();
-  void balloonKeepsMovesFromBackground();
-  void stackingKeepsGeometry();
-  void messageBoxTitleLinesAndAnswers();
-  void inputBoxOkAndCancel();
+  void balloon_point_placement_below_and_above();
+  void balloon_empty_caption_hides_and_leaves_timer();
+  void balloon_tick_hides_once();
+  void balloon_external_timer();
+  void balloon_keeps_moves_from_background();
+  void stacking_keeps_geometry();
+  void message_box_title_lines_and_answers();
+  void input_box_ok_and_cancel();
   void centring();
-  void imageListPictures();
+  void image_list_pictures();
 };
 
-void UiWidgetsTest::balloonPointPlacementBelowAndAbove() {
+void UiWidgetsTest::balloon_point_placement_below_and_above() {
   QWidget window;
   window.resize(200, 300);  // 4500 twips high at 96 DPI
   Balloon b(&window);
-  b.setCaption(QStringLiteral(" 名前 "));
-  const double clientH = pixelsToTwips(300);
-  b.guidanse_pos(1500, clientH - 360);
+  b.set_caption(QStringLiteral(" 名前 "));
+  const double clientH = pixels_to_twips(300);
+  b.place_near(1500, clientH - 360);
   QVERIFY(b.isVisibleTo(&window));
-  QCOMPARE(b.y(), twipsToPixels(clientH));
-  b.guidanse_pos(1500, clientH - 359);
-  QCOMPARE(b.y(), twipsToPixels(clientH - 359 - 360));
+  QCOMPARE(b.y(), twips_to_pixels(clientH));
+  b.place_near(1500, clientH - 359);
+  QCOMPARE(b.y(), twips_to_pixels(clientH - 359 - 360));
   // Sized to its label, centred on the anchor, no bound at the left edge.
   QCOMPARE(b.size(), b.label()->size());
-  b.guidanse_pos(0, 0);
+  b.place_near(0, 0);
   QVERIFY(b.x() < 0);
-  QVERIFY(b.ownTimer()->isActive());
+  QVERIFY(b.own_timer()->isActive());
 }
 
-void UiWidgetsTest::balloonEmptyCaptionHidesAndLeavesTimer() {
+void UiWidgetsTest::balloon_empty_caption_hides_and_leaves_timer() {
   QWidget window;
   window.resize(200, 300);
   Balloon b(&window);
-  b.setCaption(QStringLiteral(" a "));
-  b.guidanse_pos(100, 100);
+  b.set_caption(QStringLiteral(" a "));
+  b.place_near(100, 100);
   QVERIFY(b.isVisibleTo(&window));
-  QVERIFY(b.ownTimer()->isActive());
-  b.setCaption(QString());
-  b.guidanse_pos(100, 100);
+  QVERIFY(b.own_timer()->isActive());
+  b.set_caption(QString());
+  b.place_near(100, 100);
   QVERIFY(!b.isVisibleTo(&window));
-  QVERIFY(b.ownTimer()->isActive());  // the timer is not touched
+  QVERIFY(b.own_timer()->isActive());  // the timer is not touched
 }
 
-void UiWidgetsTest::balloonTickHidesOnce() {
+void UiWidgetsTest::balloon_tick_hides_once() {
   QWidget window;
   window.resize(200, 300);
   Balloon b(&window, 50);
-  b.setCaption(QStringLiteral(" a "));
-  b.guidanse_pos(100, 100);
+  b.set_caption(QStringLiteral(" a "));
+  b.place_near(100, 100);
   QTRY_VERIFY_WITH_TIMEOUT(!b.isVisibleTo(&window), 2000);
-  QVERIFY(!b.ownTimer()->isActive());
+  QVERIFY(!b.own_timer()->isActive());
 }
 
-void UiWidgetsTest::balloonExternalTimer() {
+void UiWidgetsTest::balloon_external_timer() {
   QWidget window;
   window.resize(200, 300);
   Balloon b(&window);
   int enabled = 0;
-  b.useExternalTimer([&] { ++enabled; });
-  b.setCaption(QStringLiteral(" a "));
-  b.guidanse_pos(100, 100);
+  b.use_external_timer([&] { ++enabled; });
+  b.set_caption(QStringLiteral(" a "));
+  b.place_near(100, 100);
   QCOMPARE(enabled, 1);
-  QVERIFY(!b.ownTimer()->isActive());
-  b.timerTick();
+  QVERIFY(!b.own_timer()->isActive());
+  b.timer_tick();
   QVERIFY(!b.isVisibleTo(&window));
 }
 
-void UiWidgetsTest::balloonKeepsMovesFromBackground() {
+void UiWidgetsTest::balloon_keeps_moves_from_background() {
   // Moves over the balloon are the balloon's: the window behind sees none.
   class Background : public QWidget {
    public:
@@ -116,9 +116,9 @@ void UiWidgetsTest::balloonKeepsMovesFromBackground() {
   window.resize(200, 300);
   Balloon b(&window);
   QList<bool> seen;
-  connect(&b, &Balloon::pointerMoved, [&](bool onLabel) { seen << onLabel; });
-  b.setCaption(QStringLiteral(" a "));
-  b.guidanse_pos(1500, 100);
+  connect(&b, &Balloon::pointer_moved, [&](bool onLabel) { seen << onLabel; });
+  b.set_caption(QStringLiteral(" a "));
+  b.place_near(1500, 100);
   for (QWidget* w : {static_cast<QWidget*>(b.label()), static_cast<QWidget*>(&b)}) {
     QMouseEvent e(QEvent::MouseMove, QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::NoButton,
                   Qt::NoModifier);
@@ -128,7 +128,7 @@ void UiWidgetsTest::balloonKeepsMovesFromBackground() {
   QCOMPARE(window.moves, 0);
 }
 
-void UiWidgetsTest::stackingKeepsGeometry() {
+void UiWidgetsTest::stacking_keeps_geometry() {
   set_zorder(nullptr, 2);  // no window: nothing happens
   QWidget w;
   w.setGeometry(40, 50, 120, 90);
@@ -149,11 +149,11 @@ void UiWidgetsTest::stackingKeepsGeometry() {
   QCOMPARE(w.geometry(), before);
 }
 
-void UiWidgetsTest::messageBoxTitleLinesAndAnswers() {
+void UiWidgetsTest::message_box_title_lines_and_answers() {
   QtDialogs d;
   QString seenText, seenTitle;
   QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
-  whenModal([&](QWidget* w) {
+  when_modal([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     QVERIFY(box);
     seenText = box->text();
@@ -168,7 +168,7 @@ void UiWidgetsTest::messageBoxTitleLinesAndAnswers() {
   QCOMPARE(seenTitle, QStringLiteral("Vimble"));
   QCOMPARE(seenIcon, QMessageBox::Question);
 
-  whenModal([&](QWidget* w) {
+  when_modal([&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     seenTitle = box->windowTitle();
     seenIcon = box->icon();
@@ -179,15 +179,15 @@ void UiWidgetsTest::messageBoxTitleLinesAndAnswers() {
   QCOMPARE(seenTitle, QStringLiteral("T"));
   QCOMPARE(seenIcon, QMessageBox::Warning);
 
-  whenModal([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)->click(); });
+  when_modal([&](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::Cancel)->click(); });
   QCOMPARE(d.message(QStringLiteral("x"), Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel, QString()),
            Dialogs::Answer::Cancel);
 }
 
-void UiWidgetsTest::inputBoxOkAndCancel() {
+void UiWidgetsTest::input_box_ok_and_cancel() {
   QtDialogs d;
   QString prompt, title, initial;
-  whenModal([&](QWidget* w) {
+  when_modal([&](QWidget* w) {
     prompt = w->findChild<QLabel*>(QStringLiteral("prompt"))->text();
     title = w->windowTitle();
     auto* edit = w->findChild<QLineEdit*>(QStringLiteral("text"));
@@ -200,7 +200,7 @@ void UiWidgetsTest::inputBoxOkAndCancel() {
   QCOMPARE(title, QStringLiteral("Vimble"));
   QCOMPARE(initial, QStringLiteral("old"));
 
-  whenModal([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+  when_modal([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   QCOMPARE(d.input(QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("old")), QString());
 }
 
@@ -213,7 +213,7 @@ void UiWidgetsTest::centring() {
   QCOMPARE(w.pos().x(), 0);
 }
 
-void UiWidgetsTest::imageListPictures() {
+void UiWidgetsTest::image_list_pictures() {
   QList<QImage> seen;
   for (const QString& key : image_list_keys()) {
     QIcon icon = image_list_icon(key);

@@ -21,46 +21,46 @@ namespace vimble {
 
 class Balloon;
 
-class SelectFile : public QWidget {
+class FileChoiceWindow : public QWidget {
   Q_OBJECT
  public:
   // Balloon identifiers of the controls.
   enum { kDirItem = 1, kFileItem = 2, kPatternItem = 3 };
 
-  SelectFile(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+  FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // The folder shown (as chosenDir holds it: "/" for the root, no "/" at the end otherwise).
-  QString dirPath() const { return dir_; }
+  // The folder shown (as chosenFolder holds it: "/" for the root, no "/" at the end otherwise).
+  QString folder_path() const { return dir_; }
   // Moves the folder and file lists; false (nothing changes) when the folder cannot be read.
-  bool setDir(const QString& path);
+  bool set_folder(const QString& path);
   // A pattern the list does not accept is ignored.
-  void setPattern(const QString& pattern);
+  void set_pattern(const QString& pattern);
   QStringList patterns() const { return patterns_; }
-  void selectAll();
+  void select_all();
 
-  QComboBox* drive1() const { return drive_; }
-  QListWidget* dir1() const { return dirList_; }
-  QLineEdit* text2() const { return pattern_; }
-  QListWidget* file1() const { return files_; }
-  QGroupBox* frame3() const { return frame_; }
+  QComboBox* drive_list() const { return drive_; }
+  QListWidget* folder_list() const { return dirList_; }
+  QLineEdit* pattern_box() const { return pattern_; }
+  QListWidget* file_list() const { return files_; }
+  QGroupBox* choice_frame() const { return frame_; }
   QWidget* client() const { return client_; }
   Balloon* balloon() const { return balloon_; }
-  QAction* closeButton() const { return closeButton_; }
-  QAction* menuClose() const { return menuClose_; }
-  QAction* menuSelectAll() const { return menuSelAll_; }
+  QAction* close_button() const { return closeButton_; }
+  QAction* close_action() const { return closeAction_; }
+  QAction* select_all_action() const { return selectAllAction_; }
   // Closed by the user; it is deleted once the event loop gets back to it.
-  bool isClosed() const { return closed_; }
+  bool is_closed() const { return closed_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void fillDrives();
-  void showDriveOf(const QString& path);
-  void driveChosen(int index);
-  void fillDirs();
-  void fillFiles();
+  void fill_drives();
+  void show_drive_of(const QString& path);
+  void drive_chosen(int index);
+  void fill_folders();
+  void fill_files();
   void hover(int16_t id, const QString& text, double anchorXTw, double anchorYTw);
 
   AppState& state_;
@@ -71,8 +71,8 @@ class SelectFile : public QWidget {
   QWidget* client_;
   QToolBar* toolbar_;
   QAction* closeButton_;
-  QAction* menuClose_;
-  QAction* menuSelAll_;
+  QAction* closeAction_;
+  QAction* selectAllAction_;
   QGroupBox* frame_;
   QComboBox* drive_;
   QListWidget* dirList_;
@@ -82,28 +82,28 @@ class SelectFile : public QWidget {
 };
 
 // Opens the window on demand for the interpreter and keeps it while it is open.
-class SelectFileHost : public FileChoicePort {
+class FileChoiceHost : public FileChoicePort {
  public:
-  SelectFileHost(AppState& state, Dialogs& dialogs) : state_(state), dialogs_(dialogs) {}
-  ~SelectFileHost() override;
-  SelectFileHost(const SelectFileHost&) = delete;
-  SelectFileHost& operator=(const SelectFileHost&) = delete;
+  FileChoiceHost(AppState& state, Dialogs& dialogs) : state_(state), dialogs_(dialogs) {}
+  ~FileChoiceHost() override;
+  FileChoiceHost(const FileChoiceHost&) = delete;
+  FileChoiceHost& operator=(const FileChoiceHost&) = delete;
 
-  void ensureLoaded() override;
-  void showCentred() override;
-  int fileCount() const override;
-  bool isSelected(int i) const override;
-  QString fileName(int i) const override;
+  void ensure_loaded() override;
+  void show_centred() override;
+  int file_count() const override;
+  bool is_selected(int i) const override;
+  QString file_name(int i) const override;
 
   // The open (or loaded, hidden) window; null once it has been closed.
-  SelectFile* window() const { return window_ && !window_->isClosed() ? window_.data() : nullptr; }
+  FileChoiceWindow* window() const { return window_ && !window_->is_closed() ? window_.data() : nullptr; }
   // Closes the window (the panel closes it when it closes).
   void close();
 
  private:
   AppState& state_;
   Dialogs& dialogs_;
-  QPointer<SelectFile> window_;
+  QPointer<FileChoiceWindow> window_;
 };
 
 }  // namespace vimble

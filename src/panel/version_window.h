@@ -1,5 +1,5 @@
 #pragma once
-// The version window `Licence`: a borderless box on top of every window that
+// The version window: a borderless box on top of every window that
 // runs a small four-frame animation and closes itself after 2000 ms.
 #include <QPixmap>
 #include <QWidget>
@@ -11,25 +11,25 @@ class QTimer;
 
 namespace vimble {
 
-class LicenceWindow : public QWidget {
+class VersionWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit LicenceWindow(const QString& versionText, QWidget* parent = nullptr);
+  explicit VersionWindow(const QString& versionText, QWidget* parent = nullptr);
 
   int frame() const { return frame_; }
   QLabel* image() const { return image_; }
-  QTimer* animationTimer() const { return timer2_; }
-  QTimer* closeTimer() const { return timer1_; }
+  QTimer* animation_timer() const { return animationTimer_; }
+  QTimer* close_timer() const { return closeTimer_; }
 
   // The animation picture of frame 1 to 4.
-  static QPixmap framePixmap(int frame, int sizePx);
+  static QPixmap frame_pixmap(int frame, int sizePx);
 
  private:
   void tick();
 
   QLabel* image_;
-  QTimer* timer1_;
-  QTimer* timer2_;
+  QTimer* closeTimer_;
+  QTimer* animationTimer_;
   int frame_ = 0;  // the first tick shows frame 1
   std::array<QPixmap, 4> frames_;
 };

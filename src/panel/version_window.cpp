@@ -1,4 +1,4 @@
-#include "panel/licence_window.h"
+#include "panel/version_window.h"
 
 #include "ui/placement.h"
 #include "ui/stacking.h"
@@ -15,7 +15,7 @@
 namespace vimble {
 
 namespace {
-QLabel* raisedPanel(const QString& text, QWidget* parent) {
+QLabel* raised_panel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFrameStyle(QFrame::Panel | QFrame::Raised);
   l->setLineWidth(2);
@@ -23,11 +23,11 @@ QLabel* raisedPanel(const QString& text, QWidget* parent) {
   return l;
 }
 QRect tw(int x, int y, int w, int h) {
-  return QRect(twipsToPixels(x), twipsToPixels(y), twipsToPixels(w), twipsToPixels(h));
+  return QRect(twips_to_pixels(x), twips_to_pixels(y), twips_to_pixels(w), twips_to_pixels(h));
 }
 }  // namespace
 
-QPixmap LicenceWindow::framePixmap(int frame, int size) {
+QPixmap VersionWindow::frame_pixmap(int frame, int size) {
   // A blue key top with a pointer that presses it: up, half, down, half-up.
   QPixmap pm(size, size);
   pm.fill(QColor(192, 192, 192));
@@ -60,12 +60,12 @@ QPixmap LicenceWindow::framePixmap(int frame, int size) {
   return pm;
 }
 
-LicenceWindow::LicenceWindow(const QString& versionText, QWidget* parent)
+VersionWindow::VersionWindow(const QString& versionText, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       image_(nullptr),
-      timer1_(new QTimer(this)),
-      timer2_(new QTimer(this)) {
-  setObjectName(QStringLiteral("Licence"));
+      closeTimer_(new QTimer(this)),
+      animationTimer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("version_window"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Vimble"));
   setAutoFillBackground(true);
@@ -73,55 +73,55 @@ LicenceWindow::LicenceWindow(const QString& versionText, QWidget* parent)
   pal.setColor(QPalette::Window, QColor(192, 192, 192));
   setPalette(pal);
 
-  auto* panel1 = new QFrame(this);
-  panel1->setObjectName(QStringLiteral("SSPanel1"));
-  panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  panel1->setLineWidth(2);
-  panel1->setGeometry(tw(0, 0, 7110, 2415));
+  auto* outerPanel = new QFrame(this);
+  outerPanel->setObjectName(QStringLiteral("outer_panel"));
+  outerPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  outerPanel->setLineWidth(2);
+  outerPanel->setGeometry(tw(0, 0, 7110, 2415));
 
-  auto* frame1 = new QFrame(panel1);
-  frame1->setObjectName(QStringLiteral("SSFrame1"));
-  frame1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  frame1->setGeometry(tw(120, 120, 6870, 2175));
+  auto* innerFrame = new QFrame(outerPanel);
+  innerFrame->setObjectName(QStringLiteral("inner_frame"));
+  innerFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  innerFrame->setGeometry(tw(120, 120, 6870, 2175));
 
-  auto* title = raisedPanel(QStringLiteral("Ｖｉｍｂｌｅ ｆｏｒ Ｗｉｎｄｏｗｓ95/NT"), frame1);
-  title->setObjectName(QStringLiteral("SSPanel2_0"));
+  auto* title = raised_panel(QStringLiteral("Ｖｉｍｂｌｅ ｆｏｒ Ｗｉｎｄｏｗｓ95/NT"), innerFrame);
+  title->setObjectName(QStringLiteral("title_label"));
   title->setGeometry(tw(960, 240, 5670, 720));
   QFont f = title->font();
   f.setPointSize(12);
   f.setBold(true);
   title->setFont(f);
 
-  auto* version = raisedPanel(versionText, frame1);
-  version->setObjectName(QStringLiteral("SSPanel2_1"));
+  auto* version = raised_panel(versionText, innerFrame);
+  version->setObjectName(QStringLiteral("version_label"));
   version->setGeometry(tw(960, 1200, 5670, 600));
 
-  const int imagePx = twipsToPixels(480);
-  for (int i = 0; i < 4; ++i) frames_[static_cast<size_t>(i)] = framePixmap(i + 1, imagePx);
-  image_ = new QLabel(frame1);
-  image_->setObjectName(QStringLiteral("Image1"));
+  const int imagePx = twips_to_pixels(480);
+  for (int i = 0; i < 4; ++i) frames_[static_cast<size_t>(i)] = frame_pixmap(i + 1, imagePx);
+  image_ = new QLabel(innerFrame);
+  image_->setObjectName(QStringLiteral("animation"));
   image_->setGeometry(tw(240, 360, 480, 480));
   image_->setPixmap(frames_[0]);
 
-  // On creation the window takes the height of SSPanel1.
-  resize(twipsToPixels(7110), panel1->height());
+  // On creation the window takes the height of the outer panel.
+  resize(twips_to_pixels(7110), outerPanel->height());
   set_zorder(this, 2);
   centre_on_screen(this);
 
-  timer2_->setInterval(100);
-  connect(timer2_, &QTimer::timeout, this, &LicenceWindow::tick);
-  timer2_->start();
-  timer1_->setSingleShot(true);
-  timer1_->setInterval(2000);
-  connect(timer1_, &QTimer::timeout, this, [this] {
-    timer1_->stop();
-    timer2_->stop();
+  animationTimer_->setInterval(100);
+  connect(animationTimer_, &QTimer::timeout, this, &VersionWindow::tick);
+  animationTimer_->start();
+  closeTimer_->setSingleShot(true);
+  closeTimer_->setInterval(2000);
+  connect(closeTimer_, &QTimer::timeout, this, [this] {
+    closeTimer_->stop();
+    animationTimer_->stop();
     close();
   });
-  timer1_->start();
+  closeTimer_->start();
 }
 
-void LicenceWindow::tick() {
+void VersionWindow::tick() {
   frame_ = frame_ % 4 + 1;
   image_->setPixmap(frames_[static_cast<size_t>(frame_ - 1)]);
 }

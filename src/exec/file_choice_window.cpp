@@ -1,4 +1,4 @@
-#include "exec/select_file.h"
+#include "exec/file_choice_window.h"
 
 #include "ui/balloon.h"
 #include "ui/twips.h"
@@ -28,31 +28,31 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 
-QRect twipsRect(double left, double top, double width, double height) {
-  return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+QRect twips_rect(double left, double top, double width, double height) {
+  return {twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width), twips_to_pixels(height)};
 }
 
-QString cleanDir(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+QString clean_dir(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 }  // namespace
 
-SelectFile::SelectFile(AppState& state, Dialogs& dialogs, QWidget* parent)
+FileChoiceWindow::FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state),
       dialogs_(dialogs) {
-  setObjectName(QStringLiteral("SelectFile"));
+  setObjectName(QStringLiteral("file_choice_window"));
   setWindowTitle(QStringLiteral("ファイル選択"));
   setAttribute(Qt::WA_DeleteOnClose);
 
   auto* menuBar = new QMenuBar(this);
-  QMenu* fileMenu = menuBar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
-  menuClose_ = fileMenu->addAction(QStringLiteral("閉じる(&X)"));
-  menuClose_->setObjectName(QStringLiteral("menu_close"));
-  menuSelAll_ = menuBar->addAction(QStringLiteral("すべて選択(&A)"));
-  menuSelAll_->setObjectName(QStringLiteral("menu_selall"));
+  QMenu* file_menu = menuBar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  closeAction_ = file_menu->addAction(QStringLiteral("閉じる(&X)"));
+  closeAction_->setObjectName(QStringLiteral("close_action"));
+  selectAllAction_ = menuBar->addAction(QStringLiteral("すべて選択(&A)"));
+  selectAllAction_->setObjectName(QStringLiteral("select_all_action"));
 
   client_ = new QWidget(this);
-  client_->setFixedSize(twipsToPixels(4965), twipsToPixels(4365));
+  client_->setFixedSize(twips_to_pixels(4965), twips_to_pixels(4365));
   client_->setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -62,33 +62,33 @@ SelectFile::SelectFile(AppState& state, Dialogs& dialogs, QWidget* parent)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   toolbar_ = new QToolBar(client_);
-  toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-  toolbar_->setGeometry(0, 0, client_->width(), twipsToPixels(420));
+  toolbar_->setObjectName(QStringLiteral("toolbar"));
+  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
   toolbar_->addSeparator();
   closeButton_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
   closeButton_->setObjectName(QStringLiteral("close"));
   closeButton_->setToolTip(QStringLiteral("閉じる"));
 
   frame_ = new QGroupBox(QStringLiteral("ファイル名"), client_);
-  frame_->setObjectName(QStringLiteral("Frame3"));
-  frame_->setGeometry(twipsRect(60, 420, 4812, 3852));
+  frame_->setObjectName(QStringLiteral("choice_frame"));
+  frame_->setGeometry(twips_rect(60, 420, 4812, 3852));
   frame_->setMouseTracking(true);
 
   drive_ = new QComboBox(frame_);
-  drive_->setObjectName(QStringLiteral("Drive1"));
-  drive_->setGeometry(twipsRect(240, 300, 2175, 300));
+  drive_->setObjectName(QStringLiteral("drive_list"));
+  drive_->setGeometry(twips_rect(240, 300, 2175, 300));
 
   dirList_ = new QListWidget(frame_);
-  dirList_->setObjectName(QStringLiteral("Dir1"));
-  dirList_->setGeometry(twipsRect(240, 660, 2175, 2550));
+  dirList_->setObjectName(QStringLiteral("folder_list"));
+  dirList_->setGeometry(twips_rect(240, 660, 2175, 2550));
 
   pattern_ = new QLineEdit(QStringLiteral("*.*"), frame_);
-  pattern_->setObjectName(QStringLiteral("Text2"));
-  pattern_->setGeometry(twipsRect(240, 3240, 2172, 312));
+  pattern_->setObjectName(QStringLiteral("pattern"));
+  pattern_->setGeometry(twips_rect(240, 3240, 2172, 312));
 
   files_ = new QListWidget(frame_);
-  files_->setObjectName(QStringLiteral("File1"));
-  files_->setGeometry(twipsRect(2520, 300, 2175, 3300));
+  files_->setObjectName(QStringLiteral("file_list"));
+  files_->setGeometry(twips_rect(2520, 300, 2175, 3300));
   files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   balloon_ = new Balloon(client_, 1000);
@@ -99,23 +99,23 @@ SelectFile::SelectFile(AppState& state, Dialogs& dialogs, QWidget* parent)
     w->installEventFilter(this);
   }
   files_->installEventFilter(this);
-  connect(balloon_, &Balloon::pointerMoved, balloon_, &Balloon::hideBalloon);
+  connect(balloon_, &Balloon::pointer_moved, balloon_, &Balloon::hide_balloon);
 
   connect(closeButton_, &QAction::triggered, this, &QWidget::close);
-  connect(menuClose_, &QAction::triggered, this, &QWidget::close);
-  connect(menuSelAll_, &QAction::triggered, this, &SelectFile::selectAll);
-  connect(pattern_, &QLineEdit::textChanged, this, &SelectFile::setPattern);
+  connect(closeAction_, &QAction::triggered, this, &QWidget::close);
+  connect(selectAllAction_, &QAction::triggered, this, &FileChoiceWindow::select_all);
+  connect(pattern_, &QLineEdit::textChanged, this, &FileChoiceWindow::set_pattern);
   connect(dirList_, &QListWidget::itemActivated, this,
-          [this](QListWidgetItem* item) { setDir(item->data(kPathRole).toString()); });
-  connect(drive_, &QComboBox::activated, this, &SelectFile::driveChosen);
+          [this](QListWidgetItem* item) { set_folder(item->data(kPathRole).toString()); });
+  connect(drive_, &QComboBox::activated, this, &FileChoiceWindow::drive_chosen);
 
   // The lists start at the process's current folder (the target program's folder).
-  setPattern(pattern_->text());
-  fillDrives();
-  if (!setDir(QDir::currentPath())) setDir(QDir::rootPath());
+  set_pattern(pattern_->text());
+  fill_drives();
+  if (!set_folder(QDir::currentPath())) set_folder(QDir::rootPath());
 }
 
-void SelectFile::fillDrives() {
+void FileChoiceWindow::fill_drives() {
   QStringList roots;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
     if (v.isValid()) roots << v.rootPath();
@@ -127,7 +127,7 @@ void SelectFile::fillDrives() {
   for (const QString& r : roots) drive_->addItem(r, r);
 }
 
-void SelectFile::showDriveOf(const QString& path) {
+void FileChoiceWindow::show_drive_of(const QString& path) {
   int best = 0;
   qsizetype bestLength = 0;
   for (int i = 0; i < drive_->count(); ++i) {
@@ -142,27 +142,27 @@ void SelectFile::showDriveOf(const QString& path) {
   drive_->setCurrentIndex(best);
 }
 
-void SelectFile::driveChosen(int index) {
+void FileChoiceWindow::drive_chosen(int index) {
   const QString root = drive_->itemData(index).toString();
-  if (!setDir(root)) {
+  if (!set_folder(root)) {
     dialogs_.message(root + QStringLiteral(" Device unavailable"), Dialogs::Icon::None, Dialogs::Buttons::Ok);
-    showDriveOf(dir_);
+    show_drive_of(dir_);
   }
 }
 
-bool SelectFile::setDir(const QString& path) {
-  const QString dir = cleanDir(path);
+bool FileChoiceWindow::set_folder(const QString& path) {
+  const QString dir = clean_dir(path);
   const QDir d(dir);
   if (!d.exists() || !d.isReadable()) return false;
   dir_ = dir;
-  state_.chosenDir = dir_;
-  showDriveOf(dir_);
-  fillDirs();
-  fillFiles();
+  state_.chosenFolder = dir_;
+  show_drive_of(dir_);
+  fill_folders();
+  fill_files();
   return true;
 }
 
-void SelectFile::fillDirs() {
+void FileChoiceWindow::fill_folders() {
   dirList_->clear();
   // The open folders from the root down, then the subfolders of the shown one.
   QStringList chain;
@@ -187,7 +187,7 @@ void SelectFile::fillDirs() {
   }
 }
 
-void SelectFile::setPattern(const QString& pattern) {
+void FileChoiceWindow::set_pattern(const QString& pattern) {
   QStringList list;
   for (const QString& part : pattern.split(u';')) {
     const QString p = part.trimmed();
@@ -198,58 +198,58 @@ void SelectFile::setPattern(const QString& pattern) {
   }
   if (list.isEmpty()) return;
   patterns_ = list;
-  if (!dir_.isEmpty()) fillFiles();
+  if (!dir_.isEmpty()) fill_files();
 }
 
-void SelectFile::fillFiles() {
+void FileChoiceWindow::fill_files() {
   files_->clear();
   const QStringList names = QDir(dir_).entryList(patterns_, QDir::Files, QDir::Name | QDir::IgnoreCase);
   files_->addItems(names);
 }
 
-void SelectFile::selectAll() {
+void FileChoiceWindow::select_all() {
   // What Home and Shift+End do in the list, without going through the desktop.
   files_->setFocus();
-  state_.fileReset = 1;
+  state_.restartFileChoice = 1;
   if (files_->count() == 0) return;
   files_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   files_->selectAll();
 }
 
-void SelectFile::hover(int16_t id, const QString& text, double anchorXTw, double anchorYTw) {
+void FileChoiceWindow::hover(int16_t id, const QString& text, double anchorXTw, double anchorYTw) {
   if (balloon_->item == id) return;
   balloon_->item = id;
-  balloon_->setCaption(text);
-  balloon_->guidanse_pos(anchorXTw, anchorYTw);
+  balloon_->set_caption(text);
+  balloon_->place_near(anchorXTw, anchorYTw);
 }
 
-bool SelectFile::eventFilter(QObject* watched, QEvent* event) {
+bool FileChoiceWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((watched == files_ || watched == files_->viewport()) &&
       (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
     // After any change of the selection the next file step starts from the top.
-    state_.fileReset = 1;
+    state_.restartFileChoice = 1;
   }
   if (type == QEvent::MouseMove) {
-    auto centreX = [](QWidget* w) { return pixelsToTwips(w->x()) + pixelsToTwips(w->width()) / 2; };
+    auto centreX = [](QWidget* w) { return pixels_to_twips(w->x()) + pixels_to_twips(w->width()) / 2; };
     if (watched == pattern_) {
       hover(kPatternItem, QStringLiteral(" ﾌｧｲﾙの種類を設定 "), centreX(pattern_),
-            pixelsToTwips(pattern_->y()) + 60 + pixelsToTwips(frame_->y()));
+            pixels_to_twips(pattern_->y()) + 60 + pixels_to_twips(frame_->y()));
     } else if (watched == dirList_->viewport()) {
       hover(kDirItem, QStringLiteral(" ディレクトリを変更 "), centreX(dirList_),
-            pixelsToTwips(dirList_->y()) + pixelsToTwips(dirList_->height()) / 2);
+            pixels_to_twips(dirList_->y()) + pixels_to_twips(dirList_->height()) / 2);
     } else if (watched == files_->viewport()) {
       hover(kFileItem, QStringLiteral(" ファイルを選択 "), centreX(files_),
-            pixelsToTwips(files_->y()) + pixelsToTwips(files_->height()) / 2);
+            pixels_to_twips(files_->y()) + pixels_to_twips(files_->height()) / 2);
     } else if (watched == frame_) {
-      balloon_->hideBalloon();
+      balloon_->hide_balloon();
       balloon_->item = -1;
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void SelectFile::closeEvent(QCloseEvent* event) {
+void FileChoiceWindow::closeEvent(QCloseEvent* event) {
   // Closed during a run, the deletion waits for the outer event loop; the
   // selection must be gone at once.
   closed_ = true;
@@ -258,14 +258,14 @@ void SelectFile::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- host
 
-SelectFileHost::~SelectFileHost() { delete window_.data(); }
+FileChoiceHost::~FileChoiceHost() { delete window_.data(); }
 
-void SelectFileHost::ensureLoaded() {
-  if (!window()) window_ = new SelectFile(state_, dialogs_);
+void FileChoiceHost::ensure_loaded() {
+  if (!window()) window_ = new FileChoiceWindow(state_, dialogs_);
 }
 
-void SelectFileHost::showCentred() {
-  ensureLoaded();
+void FileChoiceHost::show_centred() {
+  ensure_loaded();
   window_->adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect s = screen->geometry();
@@ -276,19 +276,19 @@ void SelectFileHost::showCentred() {
   window_->raise();
 }
 
-int SelectFileHost::fileCount() const { return window() ? window()->file1()->count() : 0; }
+int FileChoiceHost::file_count() const { return window() ? window()->file_list()->count() : 0; }
 
-bool SelectFileHost::isSelected(int i) const {
-  if (!window() || i < 0 || i >= window()->file1()->count()) return false;
-  return window()->file1()->item(i)->isSelected();
+bool FileChoiceHost::is_selected(int i) const {
+  if (!window() || i < 0 || i >= window()->file_list()->count()) return false;
+  return window()->file_list()->item(i)->isSelected();
 }
 
-QString SelectFileHost::fileName(int i) const {
-  if (!window() || i < 0 || i >= window()->file1()->count()) return {};
-  return window()->file1()->item(i)->text();
+QString FileChoiceHost::file_name(int i) const {
+  if (!window() || i < 0 || i >= window()->file_list()->count()) return {};
+  return window()->file_list()->item(i)->text();
 }
 
-void SelectFileHost::close() {
+void FileChoiceHost::close() {
   if (window()) window()->close();
 }
 

@@ -1,0 +1,173 @@
+#include "exec/interpreter.h"
+
+#include "core/numbers.h"
+#include "exec/text_compare.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <limits>
+#include <optional>
+
+// The target program and the input boxes that change values during a run.
+namespace vimble {
+
+namespace {
+
+constexpr char16_t kCr = u'\r';
+const QString kSlotsDash = QStringLiteral("－－－－－－－－－－－－－－－－－－－－－－－－");
+
+// A whole number typed into an input box: digits only (full-width too), 0..INT32_MAX.
+std::optional<int32_t> whole_number(QStringView text) {
+  const QString t = fold_text(text).trimmed();
+  static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]{1,10}$"));
+  if (!digits.match(t).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const qlonglong v = t.toLongLong(&ok);
+  if (!ok || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  return int32_t(v);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The folder that becomes the current folder for a target path, "" for none.
+QString program_folder(const QString& path) {
+  QString program = path;
+  if (!QFileInfo(path).isFile()) {
+    const QStringList parts = QProcess::splitCommand(path);
+    program = parts.isEmpty() ? QString() : parts.front();
+  }
+  const qsizetype slash = program.lastIndexOf(u'/');
+  return slash < 0 ? QString() : program.left(slash + 1);
+}
+
+}  // namespace
+
+bool Interpreter::launch_target() {
+  QString& program = state_.fileHeader.program;
+  if (program.isEmpty()) return true;
+  const int program_button = panel_.program_button();
+  set_enabled(program_button, false);
+  // Only a path that opens with a quote loses a closing one: a command line
+  // may end with a quoted argument of its own.
+  if (program.startsWith(u'"')) {
+    program.remove(0, 1);
+    if (program.endsWith(u'"')) program.chop(1);
+  }
+  // A missing folder is reported by the launch itself.
+  const QString folder = program_folder(program);
+  if (!folder.isEmpty()) QDir::setCurrent(folder);
+  const LaunchResult r = desktop_.launch_program(program, 1);
+  if (r.ok() && r.taskId > 0 && r.taskId <= std::numeric_limits<int32_t>::max()) {
+    state_.targetTaskId = int32_t(r.taskId);
+    return true;
+  }
+  const int number = r.ok() ? 5 : r.errorNumber;
+  const QString text = r.ok() ? QStringLiteral("Invalid procedure call or argument") : r.errorText;
+  const QString message = QStringLiteral("　エラーが発生しました。確認してください｡") + kCr + kSlotsDash + kCr +
+                          QStringLiteral("エラー　：　") + QString::number(number) + kCr +
+                          QStringLiteral("　　　　　　") + text + kCr + kSlotsDash + kCr;
+  dialogs_.message(message, Dialogs::Icon::Critical);
+  set_enabled(program_button, true);
+  if (number == 52 || number == 53) panel_.open_command_settings();
+  state_.targetTaskId = 0;
+  return false;
+}
+
+void Interpreter::close_target() {
+  if (state_.targetTaskId != 0 && desktop_.activate_task(state_.targetTaskId))
+    desktop_.send_keys(QStringLiteral("%{F4}"), true);
+  state_.targetTaskId = 0;
+}
+
+
+void Interpreter::ask_slot_text(int s) {
+  if (!valid_slot(s)) return;
+  panel_.focus_panel();
+  const QString answer = dialogs_.input(
+      panel_.button_caption(panel_.program_button()) + QStringLiteral("の設定を行います。"),
+      QStringLiteral("テキスト") + QString::number(s + 1) + QStringLiteral(" の設定"),
+      state_.commandSlots[size_t(s)].text);
+  if (!answer.isEmpty() && valid_slot(s)) state_.commandSlots[size_t(s)].text = answer;
+}
+
+void Interpreter::ask_file_name_prefix() {
+  panel_.focus_panel();
+  state_.runState.fileNamePrefix = dialogs_.input(
+      QStringList{QStringLiteral("ファイル名を自動的に設定します。"), QStringLiteral("ファイル名を設定してください。"),
+                  QStringLiteral("ファイル名の後に６桁の番号が付きます。")}
+          .join(kCr),
+      QStringLiteral("自動ﾌｧｲﾙ名設定"), state_.runState.fileNamePrefix);
+}
+
+void Interpreter::ask_file_number() {
+  panel_.focus_panel();
+  const QString answer = dialogs_.input(
+      QStringList{QStringLiteral("ファイル名を自動的に設定します。"),
+                  QStringLiteral("ファイル名の開始番号を設定してください。"), QStringLiteral("6桁以内の数字です。")}
+          .join(kCr),
+      QStringLiteral("自動ﾌｧｲﾙ名開始番号の設定"), state_.runState.fileNamePrefix);
+  // Anything but a whole number leaves the numbering as it was.
+  if (const auto n = whole_number(answer)) state_.runState.fileNumber = *n - 1;
+}
+
+bool Interpreter::send_file_name() {
+  int32_t& n = state_.runState.fileNumber;
+  n = n == std::numeric_limits<int32_t>::max() ? 0 : n + 1;
+  const QString number = (QStringLiteral("000000") + QString::number(n)).right(6);
+  return perform_key_text(state_.runState.fileNamePrefix + number, 0) != 1;
+}
+
+void Interpreter::ask_repeat_count() {
+  const int slotTotal = state_.slot_capacity();
+  const int last = state_.lastButton;
+  const int next = last + 1 < slotTotal ? last + 1 : 1;
+  panel_.focus_panel();
+  const QString title = QStringLiteral("連続回数設定");
+  const QString answer = dialogs_.input(
+      QStringList{QStringLiteral("連続回数設定を設定します。"), QStringLiteral("ボタン番号　と　回数　を設定してください。"),
+                  QStringLiteral("例 1　ボタン５　を１０回繰り返し"), QStringLiteral("　　5＝10"),
+                  QStringLiteral("例 2　") + QString::number(last + 1) + QStringLiteral("の次のボタン") +
+                      QString::number(next + 1) + QStringLiteral(" を１０回繰り返し"),
+                  QStringLiteral("　　10")}
+          .join(kCr),
+      title, state_.runState.fileNamePrefix);
+  if (answer.isEmpty()) return;
+
+  auto apply = [this](int index, int32_t count) {
+    if (!valid_slot(index) || count > std::numeric_limits<int16_t>::max()) return;
+    CommandSlot& slot = state_.commandSlots[size_t(index)];
+    slot.count = int16_t(count);
+    if (count > 0) slot.repeat = 1;
+  };
+
+  int eqLength = 0;
+  const int eq = text_find(answer, u"=", 0, &eqLength);
+  if (eq < 0) {
+    const auto count = whole_number(answer);
+    if (count && *count > 0) apply(next, *count);
+    return;
+  }
+  const QString typed = answer.left(eq);
+  const auto button = whole_number(typed);
+  const auto count = whole_number(QStringView(answer).mid(eq + eqLength));
+  if (!button) return;
+  if (*button > slotTotal) {
+    dialogs_.message(QStringList{QStringLiteral("ボタン番号が　") + typed + QStringLiteral("　です。"),
+                                 QString::number(slotTotal) + QStringLiteral("　以内で設定してください。"),
+                                 QStringLiteral("再設定してください。")}
+                         .join(kCr),
+                     Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok, title);
+    return;
+  }
+  if (*button < 1 || !count) return;
+  apply(*button - 1, *count);
+}
+
+}  // namespace vimble
