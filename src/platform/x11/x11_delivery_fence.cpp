@@ -1,0 +1,151 @@
+// When typed keys have been delivered, and when the focused client has read them.
+
+#include <QElapsedTimer>
+
+#include <thread>
+
+#include "platform/x11/x11_desktop_internal.h"
+
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+namespace vimble::x11 {
+
+// The server has handled everything sent so far: the clock of "delivered"
+// starts for every slot used since the last sync.
+void X11Desktop::sync_spares() {
+  input_barrier();
+  const auto now = Clock::now();
+  for (SpareSlot& s : spares_)
+    if (s.usedSinceSync) {
+      s.usedSinceSync = false;
+      s.deliveredAt = now;
+    }
+}
+
+bool X11Desktop::key_is_down(KeyCode kc) {
+  char keymap[32];
+  XQueryKeymap(dpy_, keymap);
+  return keymap[kc / 8] & (1 << (kc % 8));
+}
+
+// XSync only says the server has read our requests: faked input waits in the
+// server's event queue and may be delivered after a mapping change sent later.
+// A press of the fence key shows up in the key state once everything queued
+// before it has been delivered.
+void X11Desktop::input_barrier() {
+  if (!fenceCode_) {
+    XSync(dpy_, False);
+    return;
+  }
+  for (const bool down : {true, false}) {
+    XTestFakeKeyEvent(dpy_, fenceCode_, down ? True : False, CurrentTime);
+    XFlush(dpy_);
+    QElapsedTimer t;
+    t.start();
+    while (key_is_down(fenceCode_) != down && t.elapsed() < 1000)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
+void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
+  auto* d = reinterpret_cast<X11Desktop*>(self);
+  // Only a fetch that covers the fence keycode answers the fence: an older
+  // change may still be on its way in when the fence is set.
+  // The recorded stream is in the server's order: our own fence change comes
+  // first, then the client's fetches that can answer it.
+  if (data->category == XRecordFromClient && data->id_base == d->ownClient_ && data->data_len >= 2 &&
+      data->data[0] == 100 /* X_ChangeKeyboardMapping */ && data->data[4] == d->fenceCode_) {
+    d->fenceSeen_ = true;
+  } else if (data->category == XRecordFromClient && data->id_base == d->watchedClient_ && d->watchedClient_ != 0 &&
+             d->fenceSeen_ && data->data_len >= 2) {
+    const unsigned char* r = data->data;
+    auto u16 = [&](int at) {
+      return data->client_swapped ? static_cast<unsigned>(r[at] << 8 | r[at + 1])
+                                  : static_cast<unsigned>(r[at] | r[at + 1] << 8);
+    };
+    const unsigned f = d->fenceCode_;
+    bool covers = false;
+    // Only XKB fetches count: they feed the client's own key lookup. A core
+    // fetch (toolkits keep a table for their translations) can come from an
+    // older change and be followed by the XKB fetch that matters.
+    if (r[0] != 101 && r[1] == X_kbGetMap && data->data_len >= 4) {
+      const bool fullSyms = u16(6) & XkbKeySymsMask;
+      const bool partSyms = u16(8) & XkbKeySymsMask;
+      covers = fullSyms || (partSyms && f >= r[12] && f < static_cast<unsigned>(r[12]) + r[13]);
+    }
+    if (covers) ++d->fetches_;
+  }
+  XRecordFreeData(data);
+}
+
+void X11Desktop::start_watching() {
+  int major = 0, minor = 0, xkbOpcode = 0, ev = 0, err = 0;
+  if (!XRecordQueryVersion(dpy_, &major, &minor)) return;
+  if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
+  XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+  if (!ranges[0] || !ranges[1]) return;
+  ranges[0]->core_requests.first = ranges[0]->core_requests.last = 100;  // X_ChangeKeyboardMapping (our fence)
+  ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(xkbOpcode);
+  ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_kbGetMap;
+  XRecordClientSpec all = XRecordAllClients;
+  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 2);
+  XFree(ranges[0]);
+  XFree(ranges[1]);
+  XSync(dpy_, False);
+  if (!recCtx_) return;
+  recDpy_ = XOpenDisplay(DisplayString(dpy_));
+  ownClient_ = client_base(recCtx_);
+  if (!recDpy_ || !XRecordEnableContextAsync(recDpy_, recCtx_, &X11Desktop::on_recorded, reinterpret_cast<XPointer>(this))) {
+    if (recDpy_) XCloseDisplay(recDpy_);
+    recDpy_ = nullptr;
+    XRecordFreeContext(dpy_, recCtx_);
+    recCtx_ = 0;
+  }
+}
+
+// The client of the focused window is the one whose fetches count.
+void X11Desktop::watch_focus_client() {
+  watchedClient_ = 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  if (!recDpy_) return;
+  if (focus == None || focus == PointerRoot) return;
+  watchedClient_ = client_base(focus);
+  if (watchedClient_ == ownClient_) watchedClient_ = 0;
+}
+
+// Changes the fence keycode and waits until the focused client fetches the
+// mapping: it has then read every key sent before. False when there is no
+// such client to watch or it did not answer in time (the plain hold applies).
+bool X11Desktop::fence_and_wait() {
+  if (!recDpy_ || !watchedClient_ || !fenceCode_) return false;
+  XRecordProcessReplies(recDpy_);
+  fenceSeen_ = false;
+  const unsigned long before = fetches_;
+  // Two different symbols that type nothing, so each fence is a real change.
+  fenceFlip_ = !fenceFlip_;
+  KeySym syms[2] = {0xffffff /* VoidSymbol */, fenceFlip_ ? 0xffffffUL : NoSymbol};
+  XChangeKeyboardMapping(dpy_, fenceCode_, 2, syms, 1);
+  // A key on the fence makes a lazy client look the mapping up even when
+  // nothing else follows.
+  set_mods(0);
+  input_barrier();
+  QElapsedTimer t;
+  t.start();
+  while (fetches_ == before) {
+    const qint64 left = opt_.fenceTimeoutMs - t.elapsed();
+    if (left <= 0) {
+      clientLagMs_ = opt_.fenceTimeoutMs;
+      return false;
+    }
+    pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+    XRecordProcessReplies(recDpy_);
+  }
+  clientLagMs_ = static_cast<int>(t.elapsed());
+  return true;
+}
+
+}  // namespace vimble::x11

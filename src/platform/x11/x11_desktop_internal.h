@@ -1,0 +1,160 @@
+#pragma once
+// Private to the X11 desktop: the class that make_x11_desktop() returns, whose
+// parts live in one source file each (desktop, keymap, typing, delivery fence,
+// pointer, windows), and what those parts share.
+#include "platform/desktop.h"
+#include "platform/launch.h"
+#include "platform/x11/x11_desktop.h"
+
+#include <QCoreApplication>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+// X headers last: they define macros (None, Bool, Status) that clash with Qt,
+// so every part includes its Qt headers before this one.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/record.h>
+
+namespace vimble::x11 {
+
+using Clock = std::chrono::steady_clock;
+
+// How many X errors the handler has seen so far: a call that must not fail
+// compares the count before and after it.
+int x_error_count();
+
+constexpr uint32_t kShiftL = 0xffe1, kShiftR = 0xffe2, kControlL = 0xffe3, kControlR = 0xffe4,
+                   kCapsLock = 0xffe5, kMetaL = 0xffe7, kAltL = 0xffe9, kAltR = 0xffea,
+                   kSuperL = 0xffeb, kLevel3Shift = 0xfe03, kNumLock = 0xff7f;
+
+// Where a keysym sits on the keyboard in the current group.
+struct KeyPos {
+  KeyCode code = 0;
+  unsigned mods = 0;  // real modifiers that select its level
+};
+
+// A spare keycode that the typing path binds to characters the keyboard lacks.
+// Each spare keycode gives two slots (level 1, and level 2 with Shift), or four
+// when the keymap has the usual four-level type (levels 3 and 4 with AltGr).
+struct SpareSlot {
+  KeyCode code = 0;
+  int level = 0;
+  KeySym bound = 0;  // 0: unbound (NoSymbol)
+  bool usedSinceSync = false;
+  Clock::time_point deliveredAt{};  // when the server had handled its last use
+  int pinned = 0;                   // held down by keybd_event
+};
+
+// Alive and not a zombie.
+bool process_alive(qint64 pid);
+
+class X11Desktop final : public Desktop {
+ public:
+  X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& opt);
+  ~X11Desktop() override;
+
+  bool send_keys(const QString& text, bool wait) override;
+  bool activate_task(qint64 taskId) override;
+  bool task_alive(qint64 taskId) override { return process_alive(taskId); }
+  bool activate_title(const QString& title) override;
+  LaunchResult launch_program(const QString& path, int /*style*/) override { return launch_detached(path); }
+  void keybd_event(int vk, int scan, int flags) override;
+  void mouse_event(int flags, int x, int y) override;
+  void do_events() override {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  }
+  QSize screen_size() const override {
+    return QSize(DisplayWidth(dpy_, DefaultScreen(dpy_)), DisplayHeight(dpy_, DefaultScreen(dpy_)));
+  }
+  void set_zorder(quintptr window, int code) override;
+  void release_all() override;
+
+ private:
+  // Keyboard map and spare keycodes (x11_keymap.cpp) ----------------------
+  struct Tap {
+    KeySym keysym;
+    unsigned syntaxMods;  // real modifiers asked for by + ^ %
+  };
+  void load_keyboard();
+  void check_keyboard_changes();
+  unsigned level_mods(XkbKeyTypePtr type, int level) const;
+  KeyCode keycode_for(KeySym ks) const;
+  unsigned syntax_to_real(uint8_t mods) const;
+  int bind_for(const std::vector<Tap>& taps, size_t from, bool firstLevelOnly = false);
+  SpareSlot* slot_for(KeySym ks);
+  void write_bindings(const std::vector<SpareSlot*>& changed);
+  void restore_spares();
+
+  // Typing (x11_typing.cpp) -----------------------------------------------
+  void type_taps(const std::vector<Tap>& taps);
+  void set_mods(unsigned mods);
+  void tap_key(KeyCode kc);
+
+  // Delivery fence (x11_delivery_fence.cpp) -------------------------------
+  void sync_spares();
+  void input_barrier();
+  bool key_is_down(KeyCode kc);
+  void start_watching();
+  void watch_focus_client();
+  bool fence_and_wait();
+  static void on_recorded(XPointer self, XRecordInterceptData* data);
+
+  // Pointer (x11_pointer.cpp) ---------------------------------------------
+  void wait_button_state(unsigned button, bool down);
+
+  // Windows and processes (x11_windows.cpp) -------------------------------
+  Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
+  std::vector<Window> client_windows();
+  qint64 window_pid(Window w);
+  bool wm_running();
+  bool activate_window(Window w);
+  std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
+  template <typename Use>
+  void read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use);
+  XID client_base(XID resource);
+  template <typename Each>
+  void query_client_ids(XID resource, unsigned mask, Each each);
+
+  Display* dpy_;
+  Window root_;
+  int xkbEventBase_;
+  X11DesktopOptions opt_;
+  QTimer restoreTimer_;
+
+  int group_ = 0;
+  std::unordered_map<KeySym, KeyPos> keys_;
+  std::array<KeyCode, 8> modKey_{};  // keycode that sets each real modifier
+  unsigned numLockMask_ = 0;
+  std::vector<unsigned char> modmap_;  // real modifiers of each keycode
+  std::vector<SpareSlot> spares_;
+  int slotLevels_ = 2;
+  int slotType_ = XkbTwoLevelIndex;
+  std::array<unsigned, 4> slotLevelMods_{0, ShiftMask, 0, 0};
+
+  // Seeing the focused client fetch the keyboard mapping after a change tells
+  // that it has read every key sent before that change (RECORD extension).
+  Display* recDpy_ = nullptr;
+  XRecordContext recCtx_ = 0;
+  XID watchedClient_ = 0;
+  XID ownClient_ = 0;
+  unsigned long fetches_ = 0;
+  KeyCode fenceCode_ = 0;
+  bool fenceFlip_ = false;
+  bool fenceSeen_ = false;
+  int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
+
+  unsigned heldMods_ = 0;            // modifiers the typing path holds now
+  std::multiset<KeyCode> vkDown_;    // keys held by keybd_event
+  std::set<unsigned> buttonsDown_;   // buttons held by mouse_event
+};
+
+}  // namespace vimble::x11

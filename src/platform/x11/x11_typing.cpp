@@ -1,0 +1,181 @@
+// Typing through XTest: key strings, single key events and releasing what is held.
+
+#include "platform/input_maps.h"
+#include "platform/key_string.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+#include "platform/x11/x11_desktop_internal.h"
+
+#include <X11/extensions/XTest.h>
+
+namespace vimble::x11 {
+
+void X11Desktop::set_mods(unsigned mods) {
+  for (int bit = 0; bit < 8; ++bit) {
+    const unsigned m = 1u << bit;
+    if (!modKey_[bit] || (mods & m) == (heldMods_ & m)) continue;
+    XTestFakeKeyEvent(dpy_, modKey_[bit], (mods & m) ? True : False, CurrentTime);
+  }
+  heldMods_ = mods;
+}
+
+void X11Desktop::tap_key(KeyCode kc) {
+  XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
+  XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+}
+
+void X11Desktop::type_taps(const std::vector<Tap>& taps) {
+  for (size_t i = 0; i < taps.size(); ++i) {
+    const Tap& t = taps[i];
+    auto on = keys_.find(t.keysym);
+    if (on != keys_.end()) {
+      set_mods(on->second.mods | t.syntaxMods);
+      tap_key(on->second.code);
+      continue;
+    }
+    SpareSlot* s = slot_for(t.keysym);
+    if (!s && bind_for(taps, i) > 0) s = slot_for(t.keysym);
+    if (!s) {
+      qWarning("send_keys: no spare keycode to type keysym 0x%lx", static_cast<unsigned long>(t.keysym));
+      continue;
+    }
+    // Shift selects the slot's level here; Ctrl and Alt still apply.
+    set_mods(slotLevelMods_[s->level] | (t.syntaxMods & ~ShiftMask));
+    tap_key(s->code);
+    s->usedSinceSync = true;
+  }
+  set_mods(0);
+}
+
+bool X11Desktop::send_keys(const QString& text, bool wait) {
+  const KeyStringResult parsed = parse_key_string(text);
+  if (!parsed.ok()) {
+    qWarning().noquote() << QStringLiteral("send_keys: %1 at character %2 of \"%3\"; nothing sent")
+                                .arg(parsed.error->message)
+                                .arg(parsed.error->position + 1)
+                                .arg(text);
+    return false;
+  }
+  check_keyboard_changes();
+  watch_focus_client();
+
+  std::vector<Tap> taps;
+  taps.reserve(parsed.events.size());
+  uint8_t syntax = 0;
+  for (const KeyEvent& e : parsed.events) {
+    switch (e.type) {
+      case KeyEvent::ModDown: syntax |= e.mod; break;
+      case KeyEvent::ModUp: syntax &= static_cast<uint8_t>(~e.mod); break;
+      case KeyEvent::Key: taps.push_back({named_key_keysym(e.key), syntax_to_real(syntax)}); break;
+      case KeyEvent::Char: {
+        const uint32_t ks = char_keysym(e.ch);
+        if (ks) taps.push_back({ks, syntax_to_real(syntax)});
+        break;
+      }
+    }
+  }
+
+  // Keys and buttons the user holds, and Caps Lock, would change what the
+  // keys type: release them for the typing and give them back afterwards.
+  char keymap[32];
+  XQueryKeymap(dpy_, keymap);
+  std::vector<KeyCode> held;
+  for (int kc = 8; kc < 256; ++kc)
+    if (keymap[kc / 8] & (1 << (kc % 8))) held.push_back(static_cast<KeyCode>(kc));
+  Window r, c;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(dpy_, root_, &r, &c, &rx, &ry, &wx, &wy, &mask);
+  XkbStateRec state{};
+  XkbGetState(dpy_, XkbUseCoreKbd, &state);
+  const KeyCode caps = keycode_for(kCapsLock);
+  const bool capsOn = (state.locked_mods & LockMask) && caps;
+
+  for (KeyCode kc : held) XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+  for (unsigned b = 1; b <= 5; ++b)
+    if (mask & (Button1Mask << (b - 1))) XTestFakeButtonEvent(dpy_, b, False, CurrentTime);
+  if (capsOn) tap_key(caps);
+  heldMods_ = 0;
+
+  type_taps(taps);
+
+  if (capsOn) tap_key(caps);
+  // Modifier keys come back; other keys would type again, and locks would toggle.
+  for (KeyCode kc : held) {
+    const unsigned m = modmap_[kc];
+    if (m && !(m & (LockMask | numLockMask_)) && !vkDown_.count(kc))
+      XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
+  }
+  for (KeyCode kc : held)
+    if (vkDown_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
+  for (unsigned b = 1; b <= 5; ++b)
+    if (mask & (Button1Mask << (b - 1))) XTestFakeButtonEvent(dpy_, b, True, CurrentTime);
+
+  if (wait) {
+    sync_spares();
+  } else {
+    XFlush(dpy_);
+  }
+  if (std::any_of(spares_.begin(), spares_.end(), [](const SpareSlot& s) { return s.bound != 0; }))
+    restoreTimer_.start(opt_.restoreIdleMs);
+  return true;
+}
+
+void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
+  const KeySym ks = vk_keysym(vk);
+  if (!ks) {
+    qWarning("keybd_event: unknown virtual-key code %d", vk);
+    return;
+  }
+  check_keyboard_changes();
+  const bool up = flags & KEYEVENTF_KEYUP;
+  KeyCode kc = keycode_for(ks);
+  SpareSlot* s = nullptr;
+  if (!kc) {
+    s = slot_for(ks);
+    if (s && s->level && !up) s = nullptr;  // a raw key event cannot add Shift
+    if (!s && !up) {
+      const std::vector<Tap> one{{ks, 0}};
+      if (bind_for(one, 0, true) > 0) s = slot_for(ks);
+    }
+    if (!s || (s->level && !up)) {
+      qWarning("keybd_event: no free keycode for virtual-key code %d", vk);
+      return;
+    }
+    kc = s->code;
+  }
+  XTestFakeKeyEvent(dpy_, kc, up ? False : True, CurrentTime);
+  if (up) {
+    auto it = vkDown_.find(kc);
+    if (it != vkDown_.end()) {
+      vkDown_.erase(it);
+      if (s && s->pinned > 0) --s->pinned;
+    }
+  } else {
+    vkDown_.insert(kc);
+    if (s) ++s->pinned;
+  }
+  if (s) {
+    s->usedSinceSync = true;
+    restoreTimer_.start(opt_.restoreIdleMs);
+  }
+  XFlush(dpy_);
+}
+
+void X11Desktop::release_all() {
+  set_mods(0);
+  for (KeyCode kc : std::set<KeyCode>(vkDown_.begin(), vkDown_.end()))
+    XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+  vkDown_.clear();
+  for (SpareSlot& s : spares_) s.pinned = 0;
+  for (unsigned b : buttonsDown_) XTestFakeButtonEvent(dpy_, b, False, CurrentTime);
+  buttonsDown_.clear();
+  restoreTimer_.stop();
+  restore_spares();
+  XSync(dpy_, False);
+}
+
+}  // namespace vimble::x11
