@@ -8,10 +8,13 @@
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
 #include "platform/x11/x11_desktop.h"
+#include "texteditor/editor_dialogs.h"
+#include "texteditor/read_me.h"
 #include "ui/balloon.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -60,6 +63,18 @@ int run_vimble(int argc, char** argv) {
   });
   QObject::connect(&timers, &RunTimers::pointer_tick, panel.balloon(), &Balloon::timer_tick);
   QObject::connect(&instance, &SingleInstance::activate_requested, &panel, &PanelWindow::bring_to_front);
+
+  // The read-me opens in the text editor; its message boxes belong to it.
+  QtDialogs editorBoxes;
+  QtEditorDialogs editorDialogs;
+  TextEditorHost editors(editorBoxes, editorDialogs);
+  editors.onEditorCreated = [&editorBoxes](QWidget* editor) {
+    editorBoxes.set_owner(editor);
+    QObject::connect(editor, &QObject::destroyed, [&editorBoxes] { editorBoxes.set_owner(nullptr); });
+  };
+  panel.set_read_me_handler([&editors, &state] {
+    editors.show_read_me(QDir(state.programFolder).filePath(QStringLiteral("ReadMe.txt")));
+  });
 
   if (!panel.start_up()) return 1;
   QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,553 @@
+// The text editor window on the offscreen platform: the save question, files,
+// fonts, search, the line-length change, printing and the read-me.
+#include "core/sjis.h"
+#include "scripted_dialogs.h"
+#include "scripted_editor_dialogs.h"
+#include "texteditor/read_me.h"
+#include "texteditor/search_panel.h"
+#include "texteditor/text_editor.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vimble;
+using Answer = Dialogs::Answer;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("データーが変更されています。登録しますか？");
+const QString kSearchEnd = QStringLiteral("検索が終了しました。");
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorSession session;
+  std::unique_ptr<TextEditor> editor;
+
+  explicit Fixture(const QString& text = QString()) {
+    editor = std::make_unique<TextEditor>(boxes, files, session, text);
+    editor->show();
+  }
+  QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+  // Types at the end of the text, as the user would.
+  void type(const QString& s) {
+    editor->text_box()->moveCursor(QTextCursor::End);
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, s);
+    QApplication::sendEvent(editor->text_box(), &key);
+  }
+  void select(int from, int to) {
+    QTextCursor c = editor->text_box()->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    editor->text_box()->setTextCursor(c);
+  }
+  QString selected() const { return editor->text_box()->textCursor().selectedText(); }
+  int caret() const { return editor->text_box()->textCursor().position(); }
+  QStringList checked() const {
+    QStringList out;
+    for (QAction* a : editor->font_actions()->actions())
+      if (a->isChecked()) out << a->text();
+    return out;
+  }
+  // Closes the window as its close box does; true when it closed.
+  bool closeWindow() { return editor->close(); }
+};
+
+}  // namespace
+
+class TextEditorTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startsUnchangedWithTheGivenText();
+  void unchangedTextClosesWithoutAQuestion();
+  void changedTextAsksOnceOnClose_data();
+  void changedTextAsksOnceOnClose();
+  void yesWithACancelledSaveKeepsTheWindowAndTheQuestion();
+  void newAsksThenEmpties();
+  void cancelledOpenKeepsTheText();
+  void unreadableOpenKeepsTheText();
+  void openAndSaveRoundTripCp932();
+  void unstorableCharactersAskBeforeSaving();
+  void failedSaveIsReported();
+  void fontMenuHasOneCheckMark();
+  void fontDialogAppliesNameSizeBoldItalicOnly();
+  void largeOnlyResizesWhileMediumSetsTheTextAgain();
+  void searchNextAndFromTheTop();
+  void searchNextStopsAtTheLengthWhenOpened();
+  void searchPanelButtonsAndDrag();
+  void lineLengthQuestions();
+  void lineLengthIsKeptAcrossWindows();
+  void printsTheTextToPdf();
+  void printFailureIsReported();
+  void readMeOpensCentredWithItsText();
+  void readMeAgainBringsTheOpenEditorBack();
+  void missingReadMeIsNamed();
+};
+
+void TextEditorTest::startsUnchangedWithTheGivenText() {
+  Fixture f(QStringLiteral("one\r\ntwo\r\n"));
+  QCOMPARE(f.editor->windowTitle(), QStringLiteral("Editer"));
+  QCOMPARE(f.editor->text(), QStringLiteral("one\r\ntwo\r\n"));
+  QVERIFY(!f.editor->is_changed());
+  QCOMPARE(f.checked(), QStringList{QStringLiteral("中(&M)")});
+  QCOMPARE(f.editor->text_box()->font().pointSizeF(), 11.0);
+  QVERIFY(!f.editor->search_panel()->isVisible());
+}
+
+void TextEditorTest::unchangedTextClosesWithoutAQuestion() {
+  Fixture f(QStringLiteral("read me"));
+  QVERIFY(f.closeWindow());
+  QVERIFY(f.boxes.shown.empty());
+}
+
+void TextEditorTest::changedTextAsksOnceOnClose_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("no") << false;
+  QTest::newRow("yes saves") << true;
+}
+
+void TextEditorTest::changedTextAsksOnceOnClose() {
+  QFETCH(bool, yes);
+  Fixture f;
+  f.type(QStringLiteral("abc"));
+  QVERIFY(f.editor->is_changed());
+  f.boxes.messageAnswers = {yes ? Answer::Yes : Answer::No};
+  f.files.saveAnswers = {f.path("saved.txt")};
+  QVERIFY(f.closeWindow());
+  QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
+  QCOMPARE(f.boxes.shown[0].title, QStringLiteral("Vimble"));
+  QCOMPARE(int(f.boxes.shown[0].icon), int(Dialogs::Icon::None));
+  QVERIFY(!f.editor->is_changed());
+  QCOMPARE(QFile::exists(f.path("saved.txt")), yes);
+  if (yes) QCOMPARE(bytesOf(f.path("saved.txt")), QByteArray("abc"));
+  // Answered: a second close asks nothing.
+  QVERIFY(f.closeWindow());
+  QCOMPARE(f.boxes.shown.size(), size_t(1));
+}
+
+void TextEditorTest::yesWithACancelledSaveKeepsTheWindowAndTheQuestion() {
+  Fixture f;
+  f.type(QStringLiteral("precious"));
+  f.boxes.messageAnswers = {Answer::Yes};
+  QVERIFY(!f.closeWindow());  // the save dialog was cancelled: nothing is lost
+  QVERIFY(f.editor->is_changed());
+  QCOMPARE(f.editor->text(), QStringLiteral("precious"));
+  f.boxes.messageAnswers = {Answer::No};
+  QVERIFY(f.closeWindow());
+  QCOMPARE(f.boxes.messages(), (QStringList{kQuestion, kQuestion}));
+}
+
+void TextEditorTest::newAsksThenEmpties() {
+  Fixture f(QStringLiteral("start"));
+  f.editor->new_action()->trigger();  // unchanged: no question
+  QVERIFY(f.boxes.shown.empty());
+  QCOMPARE(f.editor->text(), QString());
+  f.type(QStringLiteral("x"));
+  f.boxes.messageAnswers = {Answer::No};
+  f.editor->new_action()->trigger();
+  QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
+  QCOMPARE(f.editor->text(), QString());
+  QVERIFY(!f.editor->is_changed());
+  f.editor->new_action()->trigger();
+  QCOMPARE(f.boxes.shown.size(), size_t(1));
+}
+
+void TextEditorTest::cancelledOpenKeepsTheText() {
+  Fixture f(QStringLiteral("kept"));
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.files.calls, QStringList{QStringLiteral("open:")});
+  QCOMPARE(f.files.lastFilter, QStringLiteral("ﾃｷｽﾄ (*.Txt)"));
+  QCOMPARE(f.editor->text(), QStringLiteral("kept"));
+  QVERIFY(!f.editor->is_changed());
+
+  // A changed text let go for the Open stays changed when nothing is opened.
+  f.type(QStringLiteral("!"));
+  f.boxes.messageAnswers = {Answer::No};
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.editor->text(), QStringLiteral("kept!"));
+  QVERIFY(f.editor->is_changed());
+  QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
+}
+
+void TextEditorTest::unreadableOpenKeepsTheText() {
+  Fixture f(QStringLiteral("kept"));
+  const QString missing = f.path("missing.txt");
+  f.files.openAnswers = {missing};
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.editor->text(), QStringLiteral("kept"));
+  QCOMPARE(f.boxes.messages().size(), 1);
+  QVERIFY(f.boxes.messages()[0].startsWith(missing + QStringLiteral("\rを開けません。")));
+  // The dialog starts with the name chosen last.
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.files.calls.last(), QStringLiteral("open:") + missing);
+}
+
+void TextEditorTest::openAndSaveRoundTripCp932() {
+  Fixture f;
+  // ～ ① 髙 ｶﾞ with CR LF, LF and a lone CR.
+  const QString in = f.path("in.txt");
+  put(in, QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\nb\rc", 15));
+  f.files.openAnswers = {in};
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.editor->text(), QString::fromUtf8("～①髙ｶﾞ\r\na\r\nb\r\nc"));
+  QVERIFY(!f.editor->is_changed());
+  QVERIFY(f.boxes.shown.empty());
+
+  f.type(QStringLiteral("d"));
+  const QString out = f.path("out.txt");
+  f.files.saveAnswers = {out};
+  f.editor->save_action()->trigger();
+  QCOMPARE(f.files.calls.last(), QStringLiteral("save:") + in);
+  QCOMPARE(bytesOf(out), QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\r\nb\r\ncd", 18));
+  QVERIFY(!f.editor->is_changed());
+
+  // An empty file opens as an empty text.
+  const QString empty = f.path("empty.txt");
+  put(empty, QByteArray());
+  f.files.openAnswers = {empty};
+  f.editor->open_action()->trigger();
+  QCOMPARE(f.editor->text(), QString());
+}
+
+void TextEditorTest::unstorableCharactersAskBeforeSaving() {
+  Fixture f;
+  f.type(QString::fromUtf8("a😀b"));
+  const QString out = f.path("u.txt");
+  f.files.saveAnswers = {out, out};
+  f.boxes.messageAnswers = {Answer::No, Answer::Yes};
+  QVERIFY(!f.editor->save_file());
+  QVERIFY(!QFile::exists(out));
+  QVERIFY(f.editor->is_changed());
+  QVERIFY(f.boxes.messages()[0].contains(QString::fromUtf8("😀")));
+  QCOMPARE(int(f.boxes.shown[0].icon), int(Dialogs::Icon::Exclamation));
+  QVERIFY(f.editor->save_file());
+  QCOMPARE(bytesOf(out), QByteArray("a?b"));
+}
+
+void TextEditorTest::failedSaveIsReported() {
+  Fixture f;
+  f.type(QStringLiteral("x"));
+  const QString bad = f.path("no/such/folder/x.txt");
+  f.files.saveAnswers = {bad};
+  QVERIFY(!f.editor->save_file());
+  QVERIFY(f.editor->is_changed());
+  QCOMPARE(f.boxes.messages().size(), 1);
+  QVERIFY(f.boxes.messages()[0].startsWith(bad + QStringLiteral("\rに保存できません。")));
+}
+
+void TextEditorTest::fontMenuHasOneCheckMark() {
+  Fixture f(QStringLiteral("t"));
+  f.editor->large_action()->trigger();
+  QCOMPARE(f.checked(), QStringList{QStringLiteral("大(&L)")});
+  QCOMPARE(f.editor->text_box()->font().pointSizeF(), 14.0);
+  f.editor->small_action()->trigger();
+  QCOMPARE(f.checked(), QStringList{QStringLiteral("少(&S)")});
+  QCOMPARE(f.editor->text_box()->font().pointSizeF(), 9.0);
+  // A cancelled font dialog still takes the check mark and changes nothing else.
+  f.editor->font_action()->trigger();
+  QCOMPARE(f.checked(), QStringList{QStringLiteral("フォント(&N)")});
+  QCOMPARE(f.editor->text_box()->font().pointSizeF(), 9.0);
+  f.editor->medium_action()->trigger();
+  QCOMPARE(f.checked(), QStringList{QStringLiteral("中(&M)")});
+  QVERIFY(!f.editor->is_changed());
+}
+
+void TextEditorTest::fontDialogAppliesNameSizeBoldItalicOnly() {
+  Fixture f(QStringLiteral("t"));
+  QFont chosen(QStringLiteral("Noto Sans CJK JP"));
+  chosen.setPointSizeF(20);
+  chosen.setBold(true);
+  chosen.setItalic(true);
+  chosen.setUnderline(true);
+  chosen.setStrikeOut(true);
+  f.files.fontAnswers = {chosen};
+  f.editor->font_action()->trigger();
+  const QFont now = f.editor->text_box()->font();
+  QCOMPARE(now.family(), QStringLiteral("Noto Sans CJK JP"));
+  QCOMPARE(now.pointSizeF(), 20.0);
+  QVERIFY(now.bold());
+  QVERIFY(now.italic());
+  QVERIFY(!now.underline());
+  QVERIFY(!now.strikeOut());
+  QVERIFY(!f.editor->is_changed());
+}
+
+void TextEditorTest::largeOnlyResizesWhileMediumSetsTheTextAgain() {
+  Fixture f(QStringLiteral("abc"));
+  f.type(QStringLiteral("d"));
+  f.select(1, 3);
+  QVERIFY(f.editor->text_box()->document()->isUndoAvailable());
+  f.editor->large_action()->trigger();
+  // The text was not set again: the undo history and the selection are there.
+  QVERIFY(f.editor->text_box()->document()->isUndoAvailable());
+  QCOMPARE(f.selected(), QStringLiteral("bc"));
+  QVERIFY(f.editor->is_changed());
+  f.editor->medium_action()->trigger();
+  QVERIFY(!f.editor->text_box()->document()->isUndoAvailable());
+  QCOMPARE(f.editor->text(), QStringLiteral("abcd"));
+  QCOMPARE(f.selected(), QStringLiteral("bc"));
+  QVERIFY(f.editor->is_changed());  // kept, whatever it was
+}
+
+void TextEditorTest::searchNextAndFromTheTop() {
+  Fixture f(QStringLiteral("abc xABC abc"));
+  f.editor->search_action()->trigger();
+  SearchPanel* panel = f.editor->search_panel();
+  QVERIFY(panel->isVisible());
+  panel->pattern_box()->setText(QStringLiteral("abc"));
+  f.select(0, 0);
+  // At the start with no selection the first character is passed over.
+  panel->next_button()->click();
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 5);
+  QCOMPARE(f.selected(), QStringLiteral("ABC"));  // letter case is ignored
+  panel->next_button()->click();
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 9);
+  QVERIFY(f.boxes.shown.empty());
+  panel->next_button()->click();
+  QCOMPARE(f.boxes.messages(), QStringList{kSearchEnd});
+  QCOMPARE(int(f.boxes.shown[0].icon), int(Dialogs::Icon::Exclamation));
+  QCOMPARE(f.caret(), 12);  // the match collapsed to its end, and stays there
+  panel->from_top_button()->click();
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 0);
+  QCOMPARE(f.selected(), QStringLiteral("abc"));
+  // From the top without a match shows nothing.
+  panel->pattern_box()->setText(QStringLiteral("zzz"));
+  panel->from_top_button()->click();
+  QCOMPARE(f.boxes.shown.size(), size_t(1));
+}
+
+void TextEditorTest::searchNextStopsAtTheLengthWhenOpened() {
+  Fixture f(QStringLiteral("xx needle"));
+  f.editor->search_action()->trigger();
+  f.type(QStringLiteral(" needle"));  // grows after the panel opened
+  SearchPanel* panel = f.editor->search_panel();
+  panel->pattern_box()->setText(QStringLiteral("NEEDLE"));
+  f.select(0, 0);
+  panel->next_button()->click();
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 3);
+  panel->next_button()->click();
+  QCOMPARE(f.boxes.messages(), QStringList{kSearchEnd});
+  // From the top sees the whole text; opening again takes the new length.
+  f.editor->search_action()->trigger();
+  f.select(9, 9);
+  panel->next_button()->click();
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 10);
+}
+
+void TextEditorTest::searchPanelButtonsAndDrag() {
+  Fixture f(QStringLiteral("text"));
+  SearchPanel* panel = f.editor->search_panel();
+  f.editor->search_action()->trigger();
+  QVERIFY(QTest::qWaitForWindowExposed(f.editor.get()));
+  QCOMPARE(panel->pattern_label()->text(), QStringLiteral("検索(&S)："));
+  QCOMPARE(panel->from_top_button()->text(), QStringLiteral("先頭を検索(&P)"));
+  QCOMPARE(panel->next_button()->text(), QStringLiteral("次を検索(&N)"));
+  QCOMPARE(panel->cancel_button()->text(), QStringLiteral("キャンセル"));
+  panel->hide_button()->click();
+  QVERIFY(!panel->isVisible());
+  f.editor->search_action()->trigger();
+  QVERIFY(panel->isVisible());
+
+  // Dragged by the strip: the point taken hold of stays under the pointer.
+  const QPoint start = panel->pos();
+  const QPoint grip(panel->width() / 2, panel->strip_height() / 2);
+  QTest::mousePress(panel, Qt::LeftButton, {}, grip);
+  QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(-30, 20)), panel->mapToGlobal(QPointF(grip + QPoint(-30, 20))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(panel, &move);
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(-30, 20) - QPoint(-30, 20));
+  QCOMPARE(panel->pos(), start + QPoint(-30, 20));
+
+  panel->cancel_button()->click();
+  QVERIFY(!panel->isVisible());
+}
+
+void TextEditorTest::lineLengthQuestions() {
+  const QString kanji = QString::fromUtf8("漢").repeated(15);
+  Fixture f(kanji);
+  // First use proposes 40; a cancel (empty answer) changes nothing and counts as 0.
+  f.editor->line_length_action()->trigger();
+  QCOMPARE(f.boxes.shown.size(), size_t(1));
+  QCOMPARE(f.boxes.shown[0].text, QStringLiteral("一行の文字数を変更します。"));
+  QCOMPARE(f.boxes.shown[0].defaultText, QStringLiteral("40"));
+  QCOMPARE(f.session.lineChars, 0);
+  QVERIFY(!f.editor->is_changed());
+
+  for (const char* refused : {"1", "abc", "16384", "-3", "99999"}) {
+    f.boxes.inputAnswers = {QLatin1String(refused)};
+    QVERIFY2(!f.editor->change_line_length(), refused);
+  }
+  QCOMPARE(f.boxes.messages(), QStringList());
+
+  f.boxes.inputAnswers = {QStringLiteral(" 10.4")};
+  f.boxes.messageAnswers = {Answer::No};
+  QVERIFY(!f.editor->change_line_length());
+  QCOMPARE(f.boxes.messages(), QStringList{QStringLiteral("10　で改行します。よろしいですか？")});
+  QCOMPARE(f.editor->text(), kanji);
+
+  f.boxes.inputAnswers = {QStringLiteral("10")};
+  f.boxes.messageAnswers = {Answer::Yes};
+  f.editor->line_length_action()->trigger();
+  QCOMPARE(f.boxes.shown.back().kind, QStringLiteral("message"));
+  QCOMPARE(f.editor->text(), kanji.left(10) + QStringLiteral("\r\n") + kanji.left(5));
+  QVERIFY(f.editor->is_changed());
+  QCOMPARE(f.session.lineChars, 10);
+}
+
+void TextEditorTest::lineLengthIsKeptAcrossWindows() {
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorSession session;
+  {
+    TextEditor first(boxes, files, session, QStringLiteral("a"));
+    boxes.inputAnswers = {QStringLiteral("12")};
+    first.change_line_length();
+  }
+  TextEditor second(boxes, files, session, QStringLiteral("a"));
+  second.change_line_length();
+  QCOMPARE(boxes.shown.back().kind, QStringLiteral("input"));
+  QCOMPARE(boxes.shown.back().defaultText, QStringLiteral("12"));
+}
+
+void TextEditorTest::printsTheTextToPdf() {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is installed by scripts/setup");
+  Fixture f;
+  QStringList lines;
+  QVERIFY(read_sjis_lines(QStringLiteral(VIMBLE_SOURCE_DIR "/data/ReadMe.txt"), lines));
+  QVERIFY(lines.size() > 3);
+  f.editor->text_box()->setPlainText(lines.join(QLatin1Char('\n')));
+  const QString pdf = f.path("readme.pdf");
+  f.files.printer = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    return true;
+  };
+  f.editor->print_action()->trigger();
+  QCOMPARE(f.files.calls, QStringList{QStringLiteral("print")});
+  QVERIFY(f.boxes.shown.empty());
+  QProcess extract;
+  extract.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+  QVERIFY(extract.waitForFinished(30000));
+  // Compared by their kana: a PDF maps some kanji and signs back to look-alike
+  // code points (長 as the radical ⻑, ・ as ‧), which kana never share.
+  auto kanaOf = [](const QString& t) {
+    return t.normalized(QString::NormalizationForm_KC)
+        .remove(QRegularExpression(QStringLiteral("[^\\x{3041}-\\x{30FA}\\x{30FC}-\\x{30FF}]")));
+  };
+  const QString printed = kanaOf(QString::fromUtf8(extract.readAllStandardOutput()));
+  // Every line of the read-me that holds Japanese text is in the PDF.
+  int japanese = 0;
+  for (const QString& line : lines) {
+    const QString kana = kanaOf(line);
+    if (kana.size() < 3) continue;
+    ++japanese;
+    QVERIFY2(printed.contains(kana), qPrintable(line));
+  }
+  QVERIFY(japanese > 0);
+}
+
+void TextEditorTest::printFailureIsReported() {
+  Fixture f(QStringLiteral("x"));
+  f.files.printer = [&](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(f.path("no/such/folder/x.pdf"));
+    return true;
+  };
+  f.editor->print_action()->trigger();
+  QCOMPARE(f.boxes.messages(), QStringList{QStringLiteral("印刷できませんでした。")});
+  // A cancelled printer dialog prints nothing and says nothing.
+  f.files.printer = nullptr;
+  f.editor->print_action()->trigger();
+  QCOMPARE(f.boxes.shown.size(), size_t(1));
+}
+
+void TextEditorTest::readMeOpensCentredWithItsText() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
+  QVERIFY(write_sjis_lines(path, {QString::fromUtf8("読んでください"), QString(), QStringLiteral("end")}));
+  QApplication::clipboard()->setText(QStringLiteral("copied before"));
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorHost host(boxes, files);
+  QWidget* created = nullptr;
+  host.onEditorCreated = [&](QWidget* w) { created = w; };
+  host.show_read_me(path);
+  TextEditor* editor = host.editor();
+  QVERIFY(editor);
+  QCOMPARE(created, editor);
+  QVERIFY(editor->isVisible());
+  QCOMPARE(editor->windowTitle(), QStringLiteral("ReadMe.txt"));
+  QCOMPARE(editor->text(), QString::fromUtf8("読んでください\r\n\r\nend\r\n"));
+  QVERIFY(!editor->is_changed());
+  QCOMPARE(editor->text_box()->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+  QCOMPARE(editor->text_box()->font().pointSizeF(), 11.0);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("copied before"));
+  QVERIFY(boxes.shown.empty());
+  // Closing without an edit asks nothing; the window goes away.
+  QVERIFY(editor->close());
+  QTRY_VERIFY(!host.editor());
+  QVERIFY(boxes.shown.empty());
+}
+
+void TextEditorTest::readMeAgainBringsTheOpenEditorBack() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
+  QVERIFY(write_sjis_lines(path, {QStringLiteral("first")}));
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorHost host(boxes, files);
+  host.show_read_me(path);
+  TextEditor* editor = host.editor();
+  editor->text_box()->setPlainText(QStringLiteral("my own text"));
+  editor->setWindowTitle(QStringLiteral("other"));
+  editor->showMinimized();
+  QVERIFY(write_sjis_lines(path, {QStringLiteral("second")}));
+  host.show_read_me(path);
+  QCOMPARE(host.editor(), editor);
+  QCOMPARE(editor->text(), QStringLiteral("my own text"));
+  QCOMPARE(editor->windowTitle(), QStringLiteral("ReadMe.txt"));
+  QVERIFY(!editor->isMinimized());
+  // The host takes down a window still open when it goes.
+  boxes.messageAnswers = {Answer::No};
+}
+
+void TextEditorTest::missingReadMeIsNamed() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorHost host(boxes, files);
+  host.show_read_me(path);
+  QVERIFY(!host.editor());
+  QCOMPARE(boxes.messages(), QStringList{path + QStringLiteral("\rを読み込めません。")});
+}
+
+QTEST_MAIN(TextEditorTest)
+#include "text_editor_test.moc"
