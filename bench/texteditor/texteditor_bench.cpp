@@ -51,12 +51,17 @@ int main(int argc, char** argv) {
   const double cpu0 = cpu_seconds();
   QElapsedTimer wall;
   wall.start();
-  QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+  double cpu = 0, secs = 0;
+  bool open = false;
+  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
+    cpu = cpu_seconds() - cpu0;
+    secs = double(wall.elapsed()) / 1000.0;
+    open = editor.search_panel()->isVisible();
+    QCoreApplication::exit(0);
+  });
   app.exec();
-  const double cpu = cpu_seconds() - cpu0;
-  const double secs = double(wall.elapsed()) / 1000.0;
   std::printf("idle search panel: %.3f s processor time over %.1f s = %.3f %% of a core (panel %s)\n", cpu, secs,
-              100.0 * cpu / secs, editor.search_panel()->isVisible() ? "open" : "closed");
+              100.0 * cpu / secs, open ? "open" : "closed");
 
   // 2. Re-wrap of about 1 MB of Japanese text at 40 characters per line.
   const QString text = japaneseText(1 << 20);

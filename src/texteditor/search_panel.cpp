@@ -3,6 +3,7 @@
 #include "texteditor/editor_fonts.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +39,12 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
   body_ = new QWidget(this);
   body_->setGeometry(px(0, kStripTw, kWidthTw, kHeightTw - kStripTw));
   body_->setAutoFillBackground(true);
-  body_->setPalette(parent ? parent->palette() : QPalette());
+  // Set role by role: a palette set as a whole would still inherit the navy.
+  const QPalette normal = QApplication::palette();
+  QPalette own = body_->palette();
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+    own.setColor(role, normal.color(role));
+  body_->setPalette(own);
 
   title_ = new QLabel(QStringLiteral("検索"), this);
   title_->setGeometry(px(120, 0, 615, 255));

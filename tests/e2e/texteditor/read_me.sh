@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The panel's "ReadMe.txt" item, chosen through X, opens the editor captioned
+# "ReadMe.txt" with the read-me's text, read back through the accessibility
+# tree; the clipboard keeps what it held. Choosing it again brings the same
+# window back. Runs inside its own D-Bus session (for AT-SPI).
+source "$(dirname "$0")/../panel/lib.sh"
+tree=(/usr/bin/python3 "$(dirname "$0")/atspi_tree.py")
+
+# Qt's accessibility bridge talks to AT-SPI without a desktop session asking for it.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+printf '%s\r\n' 'Vimble のテスト用 ReadMe' '' '半角ｶﾀｶﾅ、～①髙 と ASCII.' 'end' | iconv -f UTF-8 -t CP932 > "$VIMBLE_HOME/ReadMe.txt"
+expected=$(printf '%s\n' 'Vimble のテスト用 ReadMe' '' '半角ｶﾀｶﾅ、～①髙 と ASCII.' 'end')
+
+# Something the user copied before.
+printf 'copied before' | xclip -selection clipboard -i
+[ "$(xclip -selection clipboard -o)" = 'copied before' ] || fail "clipboard not set up"
+
+# The accessibility bus runs before vimble starts, so the panel registers at once.
+"${tree[@]}" windows >/dev/null
+start_vimble
+panel=$(wait_window Vimble)
+[ -n "$panel" ] || fail "no panel window"
+
+choose_read_me() {
+  xdotool windowactivate --sync "$panel" key alt+f
+  local x y w h
+  read -r x y w h < <("${tree[@]}" extents Vimble "menu item" ReadMe.txt) || fail "no ReadMe.txt menu item"
+  x=$((x + w / 2)); y=$((y + h / 2))
+  # --sync would wait for a move that never comes when the pointer is already there.
+  [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$x y:$y" ] || xdotool mousemove --sync "$x" "$y"
+  xdotool click 1
+}
+
+choose_read_me
+editor=$(wait_window ReadMe.txt)
+[ -n "$editor" ] || fail "no ReadMe.txt window"
+text=$("${tree[@]}" text ReadMe.txt) || fail "no text in the ReadMe.txt window"
+[ "$text" = "$expected" ] || fail "read-me text: $(printf %q "$text")"
+[ "$(xclip -selection clipboard -o)" = 'copied before' ] || fail "clipboard changed: $(xclip -selection clipboard -o)"
+
+# Centred on the 1280 x 1024 screen (within the window manager's frame).
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
+[ $((cx > 576 && cx < 704 && cy > 448 && cy < 576)) = 1 ] || fail "editor not centred: $X,$Y ${WIDTH}x$HEIGHT"
+
+# Chosen again while open: the same one window comes back to the front.
+xdotool windowactivate --sync "$panel"
+choose_read_me
+is_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(hex "$editor")" ]; }
+eventually is_active || fail "the editor did not come to the front"
+[ "$(xdotool search --onlyvisible --name '^ReadMe.txt$' | wc -l)" -eq 1 ] || fail "more than one editor"
+
+close_vimble
+echo "PASS"
