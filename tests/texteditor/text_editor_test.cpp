@@ -369,6 +369,13 @@ void TextEditorTest::searchPanelButtonsAndDrag() {
   QCOMPARE(panel->from_top_button()->text(), QStringLiteral("先頭を検索(&P)"));
   QCOMPARE(panel->next_button()->text(), QStringLiteral("次を検索(&N)"));
   QCOMPARE(panel->cancel_button()->text(), QStringLiteral("キャンセル"));
+  // A click on the label puts the focus into the search text, all of it selected.
+  panel->pattern_box()->setText(QStringLiteral("old"));
+  f.editor->text_box()->setFocus();
+  QTest::mouseClick(panel->pattern_label(), Qt::LeftButton);
+  QCOMPARE(f.editor->focusWidget(), panel->pattern_box());
+  QTRY_COMPARE(panel->pattern_box()->selectedText(), QStringLiteral("old"));
+
   panel->hide_button()->click();
   QVERIFY(!panel->isVisible());
   f.editor->search_action()->trigger();
@@ -381,7 +388,7 @@ void TextEditorTest::searchPanelButtonsAndDrag() {
   QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(-30, 20)), panel->mapToGlobal(QPointF(grip + QPoint(-30, 20))),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(panel, &move);
-  QTest::mouseRelease(panel, Qt::LeftButton, {}, grip + QPoint(-30, 20) - QPoint(-30, 20));
+  QTest::mouseRelease(panel, Qt::LeftButton, {}, grip);  // the panel moved with the pointer
   QCOMPARE(panel->pos(), start + QPoint(-30, 20));
 
   panel->cancel_button()->click();

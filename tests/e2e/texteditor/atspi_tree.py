@@ -6,6 +6,8 @@ reader would. Waits up to --timeout seconds for what it is asked for.
                                     screen x y width height of a showing object
                                     in window TITLE
   atspi_tree.py text TITLE          the text of the first text box in window TITLE
+  atspi_tree.py labels TITLE        the texts of the labels in windows TITLE,
+                                    once there is at least one
   atspi_tree.py windows             the titles of the application's windows
 """
 import argparse
@@ -57,6 +59,12 @@ def text_of(title):
     return None
 
 
+def labels_of(title):
+    found = [node.name for win in windows() if win.name == title
+             for node in walk(win) if node.getRoleName() == "label" and node.name]
+    return found or None
+
+
 def wait_for(fn, timeout):
     deadline = time.monotonic() + timeout
     while True:
@@ -78,6 +86,8 @@ def main():
     e.add_argument("name")
     t = sub.add_parser("text")
     t.add_argument("title")
+    lab = sub.add_parser("labels")
+    lab.add_argument("title")
     sub.add_parser("windows")
     args = parser.parse_args()
 
@@ -92,6 +102,11 @@ def main():
         if text is None:
             sys.exit(f"atspi: no text box in a window {args.title!r}")
         sys.stdout.write(text)
+    elif args.cmd == "labels":
+        found = wait_for(lambda: labels_of(args.title), args.timeout)
+        if found is None:
+            sys.exit(f"atspi: no label in a window {args.title!r}")
+        print("\n".join(found))
     else:
         for w in windows():
             print(w.name)

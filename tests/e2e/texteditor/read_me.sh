@@ -2,7 +2,8 @@
 # The panel's "ReadMe.txt" item, chosen through X, opens the editor captioned
 # "ReadMe.txt" with the read-me's text, read back through the accessibility
 # tree; the clipboard keeps what it held. Choosing it again brings the same
-# window back. Runs inside its own D-Bus session (for AT-SPI).
+# window back; closing the panel asks about changed text first. Runs inside
+# its own D-Bus session (for AT-SPI).
 source "$(dirname "$0")/../panel/lib.sh"
 tree=(/usr/bin/python3 "$(dirname "$0")/atspi_tree.py")
 
@@ -50,5 +51,17 @@ is_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(hex "$
 eventually is_active || fail "the editor did not come to the front"
 [ "$(xdotool search --onlyvisible --name '^ReadMe.txt$' | wc -l)" -eq 1 ] || fail "more than one editor"
 
-close_vimble
+# Closing the panel with changed text asks the editor's question first; No
+# (the box's Escape) lets the text go, and the panel then closes down.
+xdotool type --delay 50 'x'
+eventually sh -c "${tree[*]} text ReadMe.txt | head -1 | grep -q x" || fail "typing did not reach the editor"
+wmctrl -c Vimble
+"${tree[@]}" labels Vimble | grep -qx 'データーが変更されています。登録しますか？' || fail "no save question"
+box=$(xdotool search --onlyvisible --name '^Vimble$' | grep -vx "$panel" | head -1)
+[ -n "$box" ] || fail "no message box window"
+[ ! -e "$settings" ] || fail "settings written before the question was answered"
+xdotool windowactivate --sync "$box" key Escape
+timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "vimble did not end after the question"
+wait "$vimble_pid" || fail "vimble ended with code $?"
+[ -f "$settings" ] || fail "no settings after close"
 echo "PASS"
