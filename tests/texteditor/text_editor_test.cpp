@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -85,6 +86,7 @@ class TextEditorTest : public QObject {
   Q_OBJECT
  private slots:
   void startsUnchangedWithTheGivenText();
+  void menusHaveTheirCaptionsAndKeys();
   void unchangedTextClosesWithoutAQuestion();
   void changedTextAsksOnceOnClose_data();
   void changedTextAsksOnceOnClose();
@@ -118,6 +120,30 @@ void TextEditorTest::startsUnchangedWithTheGivenText() {
   QCOMPARE(f.checked(), QStringList{QStringLiteral("中(&M)")});
   QCOMPARE(f.editor->text_box()->font().pointSizeF(), 11.0);
   QVERIFY(!f.editor->search_panel()->isVisible());
+}
+
+void TextEditorTest::menusHaveTheirCaptionsAndKeys() {
+  Fixture f;
+  QStringList bar;
+  for (QAction* a : f.editor->menuBar()->actions()) bar << a->text();
+  QCOMPARE(bar, (QStringList{QStringLiteral("ﾌｧｲﾙ(&F)"), QStringLiteral("フォント(&N)"), QStringLiteral("編集"),
+                             QStringLiteral("検索(&S)")}));
+  QVERIFY(!f.editor->search_action()->menu());  // a menu-bar item of its own
+  const struct {
+    QAction* action;
+    const char* caption;
+    const char* keys;
+  } items[] = {
+      {f.editor->new_action(), "新規作成(&N)", "Ctrl+N"},  {f.editor->open_action(), "開く(&O)", "Ctrl+O"},
+      {f.editor->save_action(), "保存(&A)", "Ctrl+S"},     {f.editor->print_action(), "印刷(&P)", "Ctrl+P"},
+      {f.editor->quit_action(), "終了(&X)", ""},           {f.editor->font_action(), "フォント(&N)", ""},
+      {f.editor->large_action(), "大(&L)", ""},            {f.editor->medium_action(), "中(&M)", ""},
+      {f.editor->small_action(), "少(&S)", ""},            {f.editor->line_length_action(), "文字数の変更", "Ctrl+M"},
+  };
+  for (const auto& item : items) {
+    QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
+    QCOMPARE(item.action->shortcut().toString(), QString::fromUtf8(item.keys));
+  }
 }
 
 void TextEditorTest::unchangedTextClosesWithoutAQuestion() {
