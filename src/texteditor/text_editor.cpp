@@ -51,7 +51,8 @@ TextEditor::TextEditor(Dialogs& dialogs, EditorDialogs& fileDialogs, TextEditorS
   build_menus();
   connect(text_, &QPlainTextEdit::textChanged, this, [this] { changed_ = true; });
   set_content(text);
-  set_font_size(medium_, 11, true);
+  // The text was just set as plain text: 中 without setting it a second time.
+  set_font_size(medium_, 11, false);
 }
 
 TextEditor::~TextEditor() = default;

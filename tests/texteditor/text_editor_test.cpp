@@ -567,8 +567,7 @@ void TextEditorTest::readMeAgainBringsTheOpenEditorBack() {
   QCOMPARE(editor->text(), QStringLiteral("my own text"));
   QCOMPARE(editor->windowTitle(), QStringLiteral("ReadMe.txt"));
   QVERIFY(!editor->isMinimized());
-  // The host takes down a window still open when it goes.
-  boxes.messageAnswers = {Answer::No};
+  // The host takes down a window still open when it goes (the leak check sees it).
 }
 
 void TextEditorTest::missingReadMeIsNamed() {
