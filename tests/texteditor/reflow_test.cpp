@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 using namespace vimble;
 
 namespace {
@@ -17,6 +21,15 @@ struct Case {
   int options;
   QString out;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// "25 letters at 10 give 20 and 5" becomes "25_letters_at_10_give_20_and_5".
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string out;
+  for (const char* p = info.param.name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return out;
+}
 
 class Reflow : public ::testing::TestWithParam<Case> {};
 
@@ -41,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
              rep("a", 19) + "b" + kCrLf + "cdef"},
         Case{"a full line before a break: joined and broken at the same place", rep("a", 20) + kCrLf + "bcd", 10,
              0, rep("a", 20) + kCrLf + "bcd"},
-        Case{"break after 。 stays", u("あい。\r\nうえお"), 10, 0, u("あい。\r\nうえお")},
-        Case{"break after half-width ｡ stays", u("ｱｲ｡\r\nｳｴｵ"), 10, 0, u("ｱｲ｡\r\nｳｴｵ")},
-        Case{"break after 」 stays", u("「あ」\r\nいうえ"), 10, 0, u("「あ」\r\nいうえ")},
+        Case{"break after a full stop stays", u("あい。\r\nうえお"), 10, 0, u("あい。\r\nうえお")},
+        Case{"break after a half-width full stop stays", u("ｱｲ｡\r\nｳｴｵ"), 10, 0, u("ｱｲ｡\r\nｳｴｵ")},
+        Case{"break after a closing bracket stays", u("「あ」\r\nいうえ"), 10, 0, u("「あ」\r\nいうえ")},
         Case{"the final break stays", u("あいう\r\nえお\r\n"), 10, 0, u("あいうえお\r\n")},
         Case{"a break followed by one character stays", u("abc\r\nd"), 10, 0, u("abc\r\nd")},
         Case{"a break followed by two characters goes", u("abc\r\nde"), 10, 0, u("abcde")},
@@ -57,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a character beyond code page 932 counts one and is never split",
              rep("a", 19) + u("😀😀"), 10, 0, rep("a", 19) + u("😀") + kCrLf + u("😀")},
         Case{"exactly full at the end: no break after the last character", rep(kKanji, 10), 10, 0,
-             rep(kKanji, 10)}));
+             rep(kKanji, 10)}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Options, Reflow,
@@ -69,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"the last character is never removed", u("ab  "), 10, kReflowRemoveBlanks, u("ab ")},
         Case{"blanks starting a joined line go too", u("abc\r\n  def"), 10, kReflowRemoveBlanks, u("abcdef")},
         Case{"removed blanks take no width", rep("a", 20) + "    b", 10, kReflowRemoveBlanks,
-             rep("a", 20) + kCrLf + "b"}));
+             rep("a", 20) + kCrLf + "b"}),
+    caseName);
 
 }  // namespace
