@@ -64,13 +64,14 @@ int run_vimble(int argc, char** argv) {
   QObject::connect(&timers, &RunTimers::pointer_tick, panel.balloon(), &Balloon::timer_tick);
   QObject::connect(&instance, &SingleInstance::activate_requested, &panel, &PanelWindow::bring_to_front);
 
-  // The read-me opens in the text editor; its message boxes belong to it.
-  QtDialogs editorBoxes;
+  // The read-me opens in the text editor; its message boxes belong to it, and
+  // to the panel while no editor is open.
+  QtDialogs editorBoxes(&panel);
   QtEditorDialogs editorDialogs;
   TextEditorHost editors(editorBoxes, editorDialogs);
-  editors.onEditorCreated = [&editorBoxes](QWidget* editor) {
+  editors.onEditorCreated = [&editorBoxes, &panel](QWidget* editor) {
     editorBoxes.set_owner(editor);
-    QObject::connect(editor, &QObject::destroyed, [&editorBoxes] { editorBoxes.set_owner(nullptr); });
+    QObject::connect(editor, &QObject::destroyed, [&editorBoxes, &panel] { editorBoxes.set_owner(&panel); });
   };
   panel.set_read_me_handler([&editors, &state] {
     editors.show_read_me(QDir(state.programFolder).filePath(QStringLiteral("ReadMe.txt")));

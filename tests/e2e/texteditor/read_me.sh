@@ -4,11 +4,7 @@
 # tree; the clipboard keeps what it held. Choosing it again brings the same
 # window back; closing the panel asks about changed text first. Runs inside
 # its own D-Bus session (for AT-SPI).
-source "$(dirname "$0")/../panel/lib.sh"
-tree=(/usr/bin/python3 "$(dirname "$0")/atspi_tree.py")
-
-# Qt's accessibility bridge talks to AT-SPI without a desktop session asking for it.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+source "$(dirname "$0")/lib.sh"
 printf '%s\r\n' 'Vimble のテスト用 ReadMe' '' '半角ｶﾀｶﾅ、～①髙 と ASCII.' 'end' | iconv -f UTF-8 -t CP932 > "$VIMBLE_HOME/ReadMe.txt"
 expected=$(printf '%s\n' 'Vimble のテスト用 ReadMe' '' '半角ｶﾀｶﾅ、～①髙 と ASCII.' 'end')
 
@@ -16,21 +12,7 @@ expected=$(printf '%s\n' 'Vimble のテスト用 ReadMe' '' '半角ｶﾀｶﾅ�
 printf 'copied before' | xclip -selection clipboard -i
 [ "$(xclip -selection clipboard -o)" = 'copied before' ] || fail "clipboard not set up"
 
-# The accessibility bus runs before vimble starts, so the panel registers at once.
-"${tree[@]}" windows >/dev/null
-start_vimble
-panel=$(wait_window Vimble)
-[ -n "$panel" ] || fail "no panel window"
-
-choose_read_me() {
-  xdotool windowactivate --sync "$panel" key alt+f
-  local x y w h
-  read -r x y w h < <("${tree[@]}" extents Vimble "menu item" ReadMe.txt) || fail "no ReadMe.txt menu item"
-  x=$((x + w / 2)); y=$((y + h / 2))
-  # --sync would wait for a move that never comes when the pointer is already there.
-  [ "$(xdotool getmouselocation | sed 's/ screen.*//')" = "x:$x y:$y" ] || xdotool mousemove --sync "$x" "$y"
-  xdotool click 1
-}
+start_accessible_vimble
 
 choose_read_me
 editor=$(wait_window ReadMe.txt)
@@ -57,7 +39,7 @@ xdotool type --delay 50 'x'
 eventually sh -c "${tree[*]} text ReadMe.txt | head -1 | grep -q x" || fail "typing did not reach the editor"
 wmctrl -c Vimble
 "${tree[@]}" labels Vimble | grep -qx 'データーが変更されています。登録しますか？' || fail "no save question"
-box=$(xdotool search --onlyvisible --name '^Vimble$' | grep -vx "$panel" | head -1)
+box=$(message_box)
 [ -n "$box" ] || fail "no message box window"
 [ ! -e "$settings" ] || fail "settings written before the question was answered"
 xdotool windowactivate --sync "$box" key Escape
