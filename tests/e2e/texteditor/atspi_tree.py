@@ -6,8 +6,8 @@ reader would. Waits up to --timeout seconds for what it is asked for.
                                     screen x y width height of a showing object
                                     in window TITLE
   atspi_tree.py text TITLE          the text of the first text box in window TITLE
-  atspi_tree.py labels TITLE        the texts of the labels in windows TITLE,
-                                    once there is at least one
+  atspi_tree.py label TITLE LINE    succeeds once a label in a window TITLE
+                                    holds LINE as one of its lines
   atspi_tree.py windows             the titles of the application's windows
 """
 import argparse
@@ -59,10 +59,14 @@ def text_of(title):
     return None
 
 
-def labels_of(title):
-    found = [node.name for win in windows() if win.name == title
-             for node in walk(win) if node.getRoleName() == "label" and node.name]
-    return found or None
+def label_with(title, line):
+    for win in windows():
+        if win.name != title:
+            continue
+        for node in walk(win):
+            if node.getRoleName() == "label" and line in (node.name or "").splitlines():
+                return node
+    return None
 
 
 def wait_for(fn, timeout):
@@ -86,8 +90,9 @@ def main():
     e.add_argument("name")
     t = sub.add_parser("text")
     t.add_argument("title")
-    lab = sub.add_parser("labels")
+    lab = sub.add_parser("label")
     lab.add_argument("title")
+    lab.add_argument("line")
     sub.add_parser("windows")
     args = parser.parse_args()
 
@@ -102,11 +107,9 @@ def main():
         if text is None:
             sys.exit(f"atspi: no text box in a window {args.title!r}")
         sys.stdout.write(text)
-    elif args.cmd == "labels":
-        found = wait_for(lambda: labels_of(args.title), args.timeout)
-        if found is None:
-            sys.exit(f"atspi: no label in a window {args.title!r}")
-        print("\n".join(found))
+    elif args.cmd == "label":
+        if wait_for(lambda: label_with(args.title, args.line), args.timeout) is None:
+            sys.exit(f"atspi: no label with {args.line!r} in a window {args.title!r}")
     else:
         for w in windows():
             print(w.name)

@@ -7,7 +7,7 @@ rm -f "$VIMBLE_HOME/ReadMe.txt"
 
 start_accessible_vimble
 choose_read_me
-"${tree[@]}" labels Vimble | grep -qxF "$VIMBLE_HOME/ReadMe.txt" || fail "no message naming the file"
+"${tree[@]}" label Vimble "$VIMBLE_HOME/ReadMe.txt" || fail "no message naming the file"
 box=$(message_box)
 [ -n "$box" ] || fail "no message box window"
 xdotool windowactivate --sync "$box" key Return

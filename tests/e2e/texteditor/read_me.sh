@@ -36,9 +36,10 @@ eventually is_active || fail "the editor did not come to the front"
 # Closing the panel with changed text asks the editor's question first; No
 # (the box's Escape) lets the text go, and the panel then closes down.
 xdotool type --delay 50 'x'
-eventually sh -c "${tree[*]} text ReadMe.txt | head -1 | grep -q x" || fail "typing did not reach the editor"
+typed() { local t; t=$("${tree[@]}" text ReadMe.txt); [[ "$t" == *x* ]]; }
+eventually typed || fail "typing did not reach the editor"
 wmctrl -c Vimble
-"${tree[@]}" labels Vimble | grep -qx 'データーが変更されています。登録しますか？' || fail "no save question"
+"${tree[@]}" label Vimble 'データーが変更されています。登録しますか？' || fail "no save question"
 box=$(message_box)
 [ -n "$box" ] || fail "no message box window"
 [ ! -e "$settings" ] || fail "settings written before the question was answered"
