@@ -27,7 +27,7 @@ double cpu_seconds() {
 
 // About bytes of code page 932 text: paragraphs of kana, kanji, ASCII and
 // half-width katakana, some lines ending in "。".
-QString japaneseText(qsizetype bytes) {
+QString japanese_text(qsizetype bytes) {
   const QString line1 = QString::fromUtf8("日本語の文章を一定の文字数で折り返すための試験用テキストです、");
   const QString line2 = QString::fromUtf8("ASCII letters and ｶﾀｶﾅ mixed in 漢字かな交じり文。");
   const QString pair = line1 + QStringLiteral("\r\n") + line2 + QStringLiteral("\r\n");
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   test::ScriptedDialogs boxes;
   test::ScriptedEditorDialogs files;
   TextEditorSession session;
-  TextEditor editor(boxes, files, session, japaneseText(20000));
+  TextEditor editor(boxes, files, session, japanese_text(20000));
   editor.show();
   editor.open_search();
   QApplication::processEvents();
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
               100.0 * cpu / secs, open ? "open" : "closed");
 
   // 2. Re-wrap of about 1 MB of Japanese text at 40 characters per line.
-  const QString text = japaneseText(1 << 20);
+  const QString text = japanese_text(1 << 20);
   int rounds = 0;
   qint64 chars = 0;
   QElapsedTimer t;

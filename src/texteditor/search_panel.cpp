@@ -26,7 +26,7 @@ QRect px(int left, int top, int width, int height) {
 }  // namespace
 
 SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
-  setObjectName(QStringLiteral("searchPanel"));
+  setObjectName(QStringLiteral("search_panel"));
   setAccessibleName(QStringLiteral("検索"));
   resize(px(0, 0, kWidthTw, kHeightTw).size());
   setAutoFillBackground(true);

@@ -10,7 +10,7 @@ using namespace vimble;
 
 namespace {
 
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool is_break(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // What may be removed: the breaks, and the blanks the options name, except the
 // text's last character.
@@ -18,7 +18,7 @@ QString kept(const QString& text, int options, bool isOutput) {
   QString out;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (isBreak(c)) continue;
+    if (is_break(c)) continue;
     const bool last = i == text.size() - 1;
     if (!isOutput && !last &&
         (((options & kReflowRemoveTabs) && c == u'\t') ||
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qint64 w = 0;
   int chars = 0;
   for (qsizetype i = 0; i <= out.size(); ++i) {
-    if (i == out.size() || isBreak(out.at(i))) {
+    if (i == out.size() || is_break(out.at(i))) {
       if (w > 2 * qint64(count) && chars > 1) std::abort();
       w = 0;
       chars = 0;

@@ -25,7 +25,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // "25 letters at 10 give 20 and 5" becomes "25_letters_at_10_give_20_and_5".
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
   std::string out;
   for (const char* p = info.param.name; *p; ++p) out += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return out;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
              rep("a", 19) + u("😀😀"), 10, 0, rep("a", 19) + u("😀") + kCrLf + u("😀")},
         Case{"exactly full at the end: no break after the last character", rep(kKanji, 10), 10, 0,
              rep(kKanji, 10)}),
-    caseName);
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Options, Reflow,
@@ -84,6 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"blanks starting a joined line go too", u("abc\r\n  def"), 10, kReflowRemoveBlanks, u("abcdef")},
         Case{"removed blanks take no width", rep("a", 20) + "    b", 10, kReflowRemoveBlanks,
              rep("a", 20) + kCrLf + "b"}),
-    caseName);
+    case_name);
 
 }  // namespace

@@ -33,7 +33,7 @@ namespace {
 const QString kQuestion = QStringLiteral("データーが変更されています。登録しますか？");
 const QString kSearchEnd = QStringLiteral("検索が終了しました。");
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytes_of(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
@@ -77,7 +77,7 @@ struct Fixture {
     return out;
   }
   // Closes the window as its close box does; true when it closed.
-  bool closeWindow() { return editor->close(); }
+  bool close_window() { return editor->close(); }
 };
 
 }  // namespace
@@ -85,34 +85,34 @@ struct Fixture {
 class TextEditorTest : public QObject {
   Q_OBJECT
  private slots:
-  void startsUnchangedWithTheGivenText();
-  void menusHaveTheirCaptionsAndKeys();
-  void unchangedTextClosesWithoutAQuestion();
-  void changedTextAsksOnceOnClose_data();
-  void changedTextAsksOnceOnClose();
-  void yesWithACancelledSaveKeepsTheWindowAndTheQuestion();
-  void newAsksThenEmpties();
-  void cancelledOpenKeepsTheText();
-  void unreadableOpenKeepsTheText();
-  void openAndSaveRoundTripCp932();
-  void unstorableCharactersAskBeforeSaving();
-  void failedSaveIsReported();
-  void fontMenuHasOneCheckMark();
-  void fontDialogAppliesNameSizeBoldItalicOnly();
-  void largeOnlyResizesWhileMediumSetsTheTextAgain();
-  void searchNextAndFromTheTop();
-  void searchNextStopsAtTheLengthWhenOpened();
-  void searchPanelButtonsAndDrag();
-  void lineLengthQuestions();
-  void lineLengthIsKeptAcrossWindows();
-  void printsTheTextToPdf();
-  void printFailureIsReported();
-  void readMeOpensCentredWithItsText();
-  void readMeAgainBringsTheOpenEditorBack();
-  void missingReadMeIsNamed();
+  void starts_unchanged_with_the_given_text();
+  void menus_have_their_captions_and_keys();
+  void unchanged_text_closes_without_a_question();
+  void changed_text_asks_once_on_close_data();
+  void changed_text_asks_once_on_close();
+  void yes_with_a_cancelled_save_keeps_the_window_and_the_question();
+  void new_asks_then_empties();
+  void cancelled_open_keeps_the_text();
+  void unreadable_open_keeps_the_text();
+  void open_and_save_round_trip_cp932();
+  void unstorable_characters_ask_before_saving();
+  void failed_save_is_reported();
+  void font_menu_has_one_check_mark();
+  void font_dialog_applies_name_size_bold_italic_only();
+  void large_only_resizes_while_medium_sets_the_text_again();
+  void search_next_and_from_the_top();
+  void search_next_stops_at_the_length_when_opened();
+  void search_panel_buttons_and_drag();
+  void line_length_questions();
+  void line_length_is_kept_across_windows();
+  void prints_the_text_to_pdf();
+  void print_failure_is_reported();
+  void read_me_opens_centred_with_its_text();
+  void read_me_again_brings_the_open_editor_back();
+  void missing_read_me_is_named();
 };
 
-void TextEditorTest::startsUnchangedWithTheGivenText() {
+void TextEditorTest::starts_unchanged_with_the_given_text() {
   Fixture f(QStringLiteral("one\r\ntwo\r\n"));
   QCOMPARE(f.editor->windowTitle(), QStringLiteral("Editer"));
   QCOMPARE(f.editor->text(), QStringLiteral("one\r\ntwo\r\n"));
@@ -122,7 +122,7 @@ void TextEditorTest::startsUnchangedWithTheGivenText() {
   QVERIFY(!f.editor->search_panel()->isVisible());
 }
 
-void TextEditorTest::menusHaveTheirCaptionsAndKeys() {
+void TextEditorTest::menus_have_their_captions_and_keys() {
   Fixture f;
   QStringList bar;
   for (QAction* a : f.editor->menuBar()->actions()) bar << a->text();
@@ -146,50 +146,50 @@ void TextEditorTest::menusHaveTheirCaptionsAndKeys() {
   }
 }
 
-void TextEditorTest::unchangedTextClosesWithoutAQuestion() {
+void TextEditorTest::unchanged_text_closes_without_a_question() {
   Fixture f(QStringLiteral("read me"));
-  QVERIFY(f.closeWindow());
+  QVERIFY(f.close_window());
   QVERIFY(f.boxes.shown.empty());
 }
 
-void TextEditorTest::changedTextAsksOnceOnClose_data() {
+void TextEditorTest::changed_text_asks_once_on_close_data() {
   QTest::addColumn<bool>("yes");
   QTest::newRow("no") << false;
   QTest::newRow("yes saves") << true;
 }
 
-void TextEditorTest::changedTextAsksOnceOnClose() {
+void TextEditorTest::changed_text_asks_once_on_close() {
   QFETCH(bool, yes);
   Fixture f;
   f.type(QStringLiteral("abc"));
   QVERIFY(f.editor->is_changed());
   f.boxes.messageAnswers = {yes ? Answer::Yes : Answer::No};
   f.files.saveAnswers = {f.path("saved.txt")};
-  QVERIFY(f.closeWindow());
+  QVERIFY(f.close_window());
   QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
   QCOMPARE(f.boxes.shown[0].title, QStringLiteral("Vimble"));
   QCOMPARE(int(f.boxes.shown[0].icon), int(Dialogs::Icon::None));
   QVERIFY(!f.editor->is_changed());
   QCOMPARE(QFile::exists(f.path("saved.txt")), yes);
-  if (yes) QCOMPARE(bytesOf(f.path("saved.txt")), QByteArray("abc"));
+  if (yes) QCOMPARE(bytes_of(f.path("saved.txt")), QByteArray("abc"));
   // Answered: a second close asks nothing.
-  QVERIFY(f.closeWindow());
+  QVERIFY(f.close_window());
   QCOMPARE(f.boxes.shown.size(), size_t(1));
 }
 
-void TextEditorTest::yesWithACancelledSaveKeepsTheWindowAndTheQuestion() {
+void TextEditorTest::yes_with_a_cancelled_save_keeps_the_window_and_the_question() {
   Fixture f;
   f.type(QStringLiteral("precious"));
   f.boxes.messageAnswers = {Answer::Yes};
-  QVERIFY(!f.closeWindow());  // the save dialog was cancelled: nothing is lost
+  QVERIFY(!f.close_window());  // the save dialog was cancelled: nothing is lost
   QVERIFY(f.editor->is_changed());
   QCOMPARE(f.editor->text(), QStringLiteral("precious"));
   f.boxes.messageAnswers = {Answer::No};
-  QVERIFY(f.closeWindow());
+  QVERIFY(f.close_window());
   QCOMPARE(f.boxes.messages(), (QStringList{kQuestion, kQuestion}));
 }
 
-void TextEditorTest::newAsksThenEmpties() {
+void TextEditorTest::new_asks_then_empties() {
   Fixture f(QStringLiteral("start"));
   f.editor->new_action()->trigger();  // unchanged: no question
   QVERIFY(f.boxes.shown.empty());
@@ -204,7 +204,7 @@ void TextEditorTest::newAsksThenEmpties() {
   QCOMPARE(f.boxes.shown.size(), size_t(1));
 }
 
-void TextEditorTest::cancelledOpenKeepsTheText() {
+void TextEditorTest::cancelled_open_keeps_the_text() {
   Fixture f(QStringLiteral("kept"));
   f.editor->open_action()->trigger();
   QCOMPARE(f.files.calls, QStringList{QStringLiteral("open:")});
@@ -221,7 +221,7 @@ void TextEditorTest::cancelledOpenKeepsTheText() {
   QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
 }
 
-void TextEditorTest::unreadableOpenKeepsTheText() {
+void TextEditorTest::unreadable_open_keeps_the_text() {
   Fixture f(QStringLiteral("kept"));
   const QString missing = f.path("missing.txt");
   f.files.openAnswers = {missing};
@@ -234,7 +234,7 @@ void TextEditorTest::unreadableOpenKeepsTheText() {
   QCOMPARE(f.files.calls.last(), QStringLiteral("open:") + missing);
 }
 
-void TextEditorTest::openAndSaveRoundTripCp932() {
+void TextEditorTest::open_and_save_round_trip_cp932() {
   Fixture f;
   // ～ ① 髙 ｶﾞ with CR LF, LF and a lone CR.
   const QString in = f.path("in.txt");
@@ -250,7 +250,7 @@ void TextEditorTest::openAndSaveRoundTripCp932() {
   f.files.saveAnswers = {out};
   f.editor->save_action()->trigger();
   QCOMPARE(f.files.calls.last(), QStringLiteral("save:") + in);
-  QCOMPARE(bytesOf(out), QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\r\nb\r\ncd", 18));
+  QCOMPARE(bytes_of(out), QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\r\nb\r\ncd", 18));
   QVERIFY(!f.editor->is_changed());
 
   // An empty file opens as an empty text.
@@ -261,7 +261,7 @@ void TextEditorTest::openAndSaveRoundTripCp932() {
   QCOMPARE(f.editor->text(), QString());
 }
 
-void TextEditorTest::unstorableCharactersAskBeforeSaving() {
+void TextEditorTest::unstorable_characters_ask_before_saving() {
   Fixture f;
   f.type(QString::fromUtf8("a😀b"));
   const QString out = f.path("u.txt");
@@ -273,10 +273,10 @@ void TextEditorTest::unstorableCharactersAskBeforeSaving() {
   QVERIFY(f.boxes.messages()[0].contains(QString::fromUtf8("😀")));
   QCOMPARE(int(f.boxes.shown[0].icon), int(Dialogs::Icon::Exclamation));
   QVERIFY(f.editor->save_file());
-  QCOMPARE(bytesOf(out), QByteArray("a?b"));
+  QCOMPARE(bytes_of(out), QByteArray("a?b"));
 }
 
-void TextEditorTest::failedSaveIsReported() {
+void TextEditorTest::failed_save_is_reported() {
   Fixture f;
   f.type(QStringLiteral("x"));
   const QString bad = f.path("no/such/folder/x.txt");
@@ -287,7 +287,7 @@ void TextEditorTest::failedSaveIsReported() {
   QVERIFY(f.boxes.messages()[0].startsWith(bad + QStringLiteral("\rに保存できません。")));
 }
 
-void TextEditorTest::fontMenuHasOneCheckMark() {
+void TextEditorTest::font_menu_has_one_check_mark() {
   Fixture f(QStringLiteral("t"));
   f.editor->large_action()->trigger();
   QCOMPARE(f.checked(), QStringList{QStringLiteral("大(&L)")});
@@ -304,7 +304,7 @@ void TextEditorTest::fontMenuHasOneCheckMark() {
   QVERIFY(!f.editor->is_changed());
 }
 
-void TextEditorTest::fontDialogAppliesNameSizeBoldItalicOnly() {
+void TextEditorTest::font_dialog_applies_name_size_bold_italic_only() {
   Fixture f(QStringLiteral("t"));
   QFont chosen(QStringLiteral("Noto Sans CJK JP"));
   chosen.setPointSizeF(20);
@@ -324,7 +324,7 @@ void TextEditorTest::fontDialogAppliesNameSizeBoldItalicOnly() {
   QVERIFY(!f.editor->is_changed());
 }
 
-void TextEditorTest::largeOnlyResizesWhileMediumSetsTheTextAgain() {
+void TextEditorTest::large_only_resizes_while_medium_sets_the_text_again() {
   Fixture f(QStringLiteral("abc"));
   f.type(QStringLiteral("d"));
   f.select(1, 3);
@@ -341,7 +341,7 @@ void TextEditorTest::largeOnlyResizesWhileMediumSetsTheTextAgain() {
   QVERIFY(f.editor->is_changed());  // kept, whatever it was
 }
 
-void TextEditorTest::searchNextAndFromTheTop() {
+void TextEditorTest::search_next_and_from_the_top() {
   Fixture f(QStringLiteral("abc xABC abc"));
   f.editor->search_action()->trigger();
   SearchPanel* panel = f.editor->search_panel();
@@ -368,7 +368,7 @@ void TextEditorTest::searchNextAndFromTheTop() {
   QCOMPARE(f.boxes.shown.size(), size_t(1));
 }
 
-void TextEditorTest::searchNextStopsAtTheLengthWhenOpened() {
+void TextEditorTest::search_next_stops_at_the_length_when_opened() {
   Fixture f(QStringLiteral("xx needle"));
   f.editor->search_action()->trigger();
   f.type(QStringLiteral(" needle"));  // grows after the panel opened
@@ -386,7 +386,7 @@ void TextEditorTest::searchNextStopsAtTheLengthWhenOpened() {
   QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 10);
 }
 
-void TextEditorTest::searchPanelButtonsAndDrag() {
+void TextEditorTest::search_panel_buttons_and_drag() {
   Fixture f(QStringLiteral("text"));
   SearchPanel* panel = f.editor->search_panel();
   f.editor->search_action()->trigger();
@@ -421,7 +421,7 @@ void TextEditorTest::searchPanelButtonsAndDrag() {
   QVERIFY(!panel->isVisible());
 }
 
-void TextEditorTest::lineLengthQuestions() {
+void TextEditorTest::line_length_questions() {
   const QString kanji = QString::fromUtf8("漢").repeated(15);
   Fixture f(kanji);
   // First use proposes 40; a cancel (empty answer) changes nothing and counts as 0.
@@ -453,7 +453,7 @@ void TextEditorTest::lineLengthQuestions() {
   QCOMPARE(f.session.lineChars, 10);
 }
 
-void TextEditorTest::lineLengthIsKeptAcrossWindows() {
+void TextEditorTest::line_length_is_kept_across_windows() {
   test::ScriptedDialogs boxes;
   test::ScriptedEditorDialogs files;
   TextEditorSession session;
@@ -468,7 +468,7 @@ void TextEditorTest::lineLengthIsKeptAcrossWindows() {
   QCOMPARE(boxes.shown.back().defaultText, QStringLiteral("12"));
 }
 
-void TextEditorTest::printsTheTextToPdf() {
+void TextEditorTest::prints_the_text_to_pdf() {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
   QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is installed by scripts/setup");
   Fixture f;
@@ -490,15 +490,15 @@ void TextEditorTest::printsTheTextToPdf() {
   QVERIFY(extract.waitForFinished(30000));
   // Compared by their kana: a PDF maps some kanji and signs back to look-alike
   // code points (長 as the radical ⻑, ・ as ‧), which kana never share.
-  auto kanaOf = [](const QString& t) {
+  auto kana_of = [](const QString& t) {
     return t.normalized(QString::NormalizationForm_KC)
         .remove(QRegularExpression(QStringLiteral("[^\\x{3041}-\\x{30FA}\\x{30FC}-\\x{30FF}]")));
   };
-  const QString printed = kanaOf(QString::fromUtf8(extract.readAllStandardOutput()));
+  const QString printed = kana_of(QString::fromUtf8(extract.readAllStandardOutput()));
   // Every line of the read-me that holds Japanese text is in the PDF.
   int japanese = 0;
   for (const QString& line : lines) {
-    const QString kana = kanaOf(line);
+    const QString kana = kana_of(line);
     if (kana.size() < 3) continue;
     ++japanese;
     QVERIFY2(printed.contains(kana), qPrintable(line));
@@ -506,7 +506,7 @@ void TextEditorTest::printsTheTextToPdf() {
   QVERIFY(japanese > 0);
 }
 
-void TextEditorTest::printFailureIsReported() {
+void TextEditorTest::print_failure_is_reported() {
   Fixture f(QStringLiteral("x"));
   f.files.printer = [&](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);
@@ -521,7 +521,7 @@ void TextEditorTest::printFailureIsReported() {
   QCOMPARE(f.boxes.shown.size(), size_t(1));
 }
 
-void TextEditorTest::readMeOpensCentredWithItsText() {
+void TextEditorTest::read_me_opens_centred_with_its_text() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
   QVERIFY(write_sjis_lines(path, {QString::fromUtf8("読んでください"), QString(), QStringLiteral("end")}));
@@ -549,7 +549,7 @@ void TextEditorTest::readMeOpensCentredWithItsText() {
   QVERIFY(boxes.shown.empty());
 }
 
-void TextEditorTest::readMeAgainBringsTheOpenEditorBack() {
+void TextEditorTest::read_me_again_brings_the_open_editor_back() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
   QVERIFY(write_sjis_lines(path, {QStringLiteral("first")}));
@@ -570,7 +570,7 @@ void TextEditorTest::readMeAgainBringsTheOpenEditorBack() {
   // The host takes down a window still open when it goes (the leak check sees it).
 }
 
-void TextEditorTest::missingReadMeIsNamed() {
+void TextEditorTest::missing_read_me_is_named() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("ReadMe.txt"));
   test::ScriptedDialogs boxes;

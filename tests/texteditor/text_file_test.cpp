@@ -15,7 +15,7 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-QByteArray bytesOf(const QString& path) {
+QByteArray bytes_of(const QString& path) {
   QFile f(path);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   return f.readAll();
@@ -38,7 +38,7 @@ TEST(TextFile, ReadsEveryLineEndAndWritesCrLf) {
   ASSERT_TRUE(read_text_file(path, text));
   EXPECT_EQ(text, u("～①髙ｶﾞ\na\nb\nc"));
   ASSERT_TRUE(write_text_file(dir.filePath("out.txt"), text));
-  EXPECT_EQ(bytesOf(dir.filePath("out.txt")), QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\r\nb\r\nc", 17));
+  EXPECT_EQ(bytes_of(dir.filePath("out.txt")), QByteArray("\x81\x60\x87\x40\xFB\xFC\xB6\xDE\r\na\r\nb\r\nc", 17));
 }
 
 TEST(TextFile, EmptyFileGivesEmptyText) {
@@ -54,7 +54,7 @@ TEST(TextFile, WritingReplacesALongerFile) {
   const QString path = dir.filePath("r.txt");
   put(path, QByteArray(100, 'x'));
   ASSERT_TRUE(write_text_file(path, u("あ\r\n")));
-  EXPECT_EQ(bytesOf(path), QByteArray("\x82\xA0\r\n"));
+  EXPECT_EQ(bytes_of(path), QByteArray("\x82\xA0\r\n"));
 }
 
 TEST(TextFile, FailuresAreReported) {
