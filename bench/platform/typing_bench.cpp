@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace vimble;
@@ -80,11 +81,20 @@ void bench_target(Desktop& desktop, TypingTarget& target, bool lineMode, int asc
       desktop.send_keys(lineMode ? lines_key_string(text) : escape_key_string(text), true);
     });
   };
+  // xdotool types a newline as Linefeed, which an entry ignores: each line
+  // is typed, then Return pressed.
   auto xdotool = [&](const QString& text, const QStringList& extra) {
     return measure(target, text, [&] {
-      QProcess p;
-      p.start("xdotool", QStringList{"type"} + extra + QStringList{"--", text});
-      p.waitForFinished(600000);
+      auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start("xdotool", args);
+        p.waitForFinished(600000);
+      };
+      if (!lineMode) return run(QStringList{"type"} + extra + QStringList{"--", text});
+      for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+        run(QStringList{"type"} + extra + QStringList{"--", line});
+        run({"key", "Return"});
+      }
     });
   };
   std::printf("  %-14s %-28s %6s %9s %10s %6s\n", "text", "typed by", "chars", "seconds", "chars/s", "lost");
@@ -119,7 +129,7 @@ void bench_target(Desktop& desktop, TypingTarget& target, bool lineMode, int asc
 
 }  // namespace
 
-// Usage: platform_typing_bench RECORDER [QT_ENTRY GTK_ENTRY]
+// Usage: platform_typing_bench RECORDER|- [QT_ENTRY GTK_ENTRY]
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
@@ -133,7 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }
-  {
+  if (std::strcmp(argv[1], "-") != 0) {  // "-": the entries only
     std::printf("xterm recorder\n");
     TypingTarget xt;
     QString why;

@@ -177,7 +177,8 @@ void X11Desktop::clear_fence() {
 // Pings the focused top-level window and waits for its answer: it has then
 // read and translated every key delivered before (X delivers a client's
 // events in order). False when it does not list the protocol or did not
-// answer in time; a window that stayed silent is not asked again for a while.
+// answer in time; a window that stayed silent is asked again once it has
+// answered late.
 bool X11Desktop::ping_and_wait() {
   if (!pongDpy_ || !pingWindow_) return false;
   const Atom protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
@@ -190,8 +191,7 @@ bool X11Desktop::ping_and_wait() {
            static_cast<Atom>(c.data.l[0]) == ping && static_cast<Window>(c.data.l[2]) == pingWindow_ &&
            stamp >= oldest && stamp <= pingStamp_;
   };
-  // A window that let a ping time out is asked again only once it has
-  // answered late: one that never answers costs the timeout once.
+  // One that never answers costs the timeout once, not once per round.
   if (pingWindow_ == silentWindow_) {
     bool late = false;
     while (XPending(pongDpy_)) {
@@ -221,9 +221,7 @@ bool X11Desktop::ping_and_wait() {
     while (XPending(pongDpy_)) {
       XEvent got;
       XNextEvent(pongDpy_, &got);
-      if (answer(got, stamp)) {
-        return true;
-      }
+      if (answer(got, stamp)) return true;
     }
     const qint64 left = opt_.pingTimeoutMs - t.elapsed();
     if (left <= 0) break;
