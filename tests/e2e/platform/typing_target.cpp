@@ -62,8 +62,14 @@ bool TypingTarget::launch(Desktop& desktop, const QString& commandLine, QString*
 
 TypingTarget::~TypingTarget() { stop(); }
 
+// Waits until the program has gone, so that its window closing cannot take
+// the focus from the next target.
 void TypingTarget::stop() {
-  if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGTERM);
+  if (pid_ > 0 && ::kill(static_cast<pid_t>(pid_), SIGTERM) == 0) {
+    QElapsedTimer t;
+    t.start();
+    while (::kill(static_cast<pid_t>(pid_), 0) == 0 && t.elapsed() < 5000) nap(20);
+  }
   pid_ = 0;
 }
 
