@@ -19,6 +19,7 @@ void X11Desktop::sync_spares() {
   for (SpareSlot& s : spares_)
     if (s.usedSinceSync) {
       s.usedSinceSync = false;
+      s.readConfirmed = false;
       s.deliveredAt = now;
     }
 }
@@ -80,6 +81,13 @@ void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
 }
 
 void X11Desktop::start_watching() {
+  pongDpy_ = XOpenDisplay(DisplayString(dpy_));
+  if (pongDpy_) {
+    // GTK answers with SubstructureNotify, Qt with StructureNotify, both with
+    // SubstructureRedirect (the window manager's alone).
+    XSelectInput(pongDpy_, DefaultRootWindow(pongDpy_), StructureNotifyMask | SubstructureNotifyMask);
+    XSync(pongDpy_, False);
+  }
   int major = 0, minor = 0, xkbOpcode = 0, ev = 0, err = 0;
   if (!XRecordQueryVersion(dpy_, &major, &minor)) return;
   if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
@@ -107,11 +115,13 @@ void X11Desktop::start_watching() {
 // The client of the focused window is the one whose fetches count.
 void X11Desktop::watch_focus_client() {
   watchedClient_ = 0;
+  pingWindow_ = 0;
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(dpy_, &focus, &revert);
-  if (!recDpy_) return;
   if (focus == None || focus == PointerRoot) return;
+  if (pongDpy_) pingWindow_ = ping_window(focus);
+  if (!recDpy_) return;
   watchedClient_ = client_base(focus);
   if (watchedClient_ == ownClient_) watchedClient_ = 0;
 }
@@ -128,6 +138,7 @@ bool X11Desktop::fence_and_wait() {
   fenceFlip_ = !fenceFlip_;
   KeySym syms[2] = {0xffffff /* VoidSymbol */, fenceFlip_ ? 0xffffffUL : NoSymbol};
   XChangeKeyboardMapping(dpy_, fenceCode_, 2, syms, 1);
+  fenceDirty_ = true;
   // A key on the fence makes a lazy client look the mapping up even when
   // nothing else follows.
   set_mods(0);
@@ -146,6 +157,80 @@ bool X11Desktop::fence_and_wait() {
   }
   clientLagMs_ = static_cast<int>(t.elapsed());
   return true;
+}
+
+// The fence keycode goes back to empty, so the keyboard map is as we found it.
+void X11Desktop::clear_fence() {
+  if (!fenceCode_ || !fenceDirty_) return;
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return;
+  XkbChangeTypesOfKey(xkb, fenceCode_, 0, XkbGroup1Mask, nullptr, nullptr);
+  XkbMapChangesRec changes{};
+  changes.changed = XkbKeySymsMask;
+  changes.first_key_sym = fenceCode_;
+  changes.num_key_syms = 1;
+  XkbChangeMap(dpy_, xkb, &changes);
+  XkbFreeKeyboard(xkb, 0, True);
+  fenceDirty_ = false;
+}
+
+// Pings the focused top-level window and waits for its answer: it has then
+// read and translated every key delivered before (X delivers a client's
+// events in order). False when it does not list the protocol or did not
+// answer in time; a window that stayed silent is asked again once it has
+// answered late.
+bool X11Desktop::ping_and_wait() {
+  if (!pongDpy_ || !pingWindow_) return false;
+  const Atom protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
+  // Whether an event is the answer to a ping of ours to this window from
+  // `oldest` on; our own stamps tell the window manager's pings apart.
+  auto answer = [&](const XEvent& ev, unsigned long oldest) {
+    const XClientMessageEvent& c = ev.xclient;
+    const unsigned long stamp = static_cast<unsigned long>(c.data.l[1]) & 0xffffffffUL;
+    return ev.type == ClientMessage && c.message_type == protocols && c.format == 32 &&
+           static_cast<Atom>(c.data.l[0]) == ping && static_cast<Window>(c.data.l[2]) == pingWindow_ &&
+           stamp >= oldest && stamp <= pingStamp_;
+  };
+  // One that never answers costs the timeout once, not once per round.
+  if (pingWindow_ == silentWindow_) {
+    bool late = false;
+    while (XPending(pongDpy_)) {
+      XEvent got;
+      XNextEvent(pongDpy_, &got);
+      late |= answer(got, silentStamp_);
+    }
+    if (!late) return false;
+    silentWindow_ = 0;
+  }
+  const unsigned long stamp = pingStamp_ = (pingStamp_ + 1) & 0xffffffffUL;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = pingWindow_;
+  ev.xclient.message_type = protocols;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(ping);
+  ev.xclient.data.l[1] = static_cast<long>(stamp);
+  ev.xclient.data.l[2] = static_cast<long>(pingWindow_);
+  const int errors = x_error_count();
+  XSendEvent(dpy_, pingWindow_, False, NoEventMask, &ev);
+  XSync(dpy_, False);
+  if (x_error_count() != errors) return false;  // the window is gone
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    while (XPending(pongDpy_)) {
+      XEvent got;
+      XNextEvent(pongDpy_, &got);
+      if (answer(got, stamp)) return true;
+    }
+    const qint64 left = opt_.pingTimeoutMs - t.elapsed();
+    if (left <= 0) break;
+    pollfd pfd{ConnectionNumber(pongDpy_), POLLIN, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+  }
+  silentWindow_ = pingWindow_;
+  silentStamp_ = stamp;
+  return false;
 }
 
 }  // namespace vimble::x11

@@ -41,6 +41,7 @@ X11Desktop::~X11Desktop() {
     XRecordFreeContext(dpy_, recCtx_);
     XCloseDisplay(recDpy_);
   }
+  if (pongDpy_) XCloseDisplay(pongDpy_);
   XCloseDisplay(dpy_);
 }
 

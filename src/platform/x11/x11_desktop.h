@@ -16,8 +16,11 @@ struct X11DesktopOptions {
   // (or fenceTimeoutMs has passed), and (3) remapHoldMs has passed since the
   // delivery (longer when the client answered the fence slowly), which
   // covers clients that fetch the mapping lazily.
+  // When the focused window answers _NET_WM_PING within pingTimeoutMs of a
+  // ping sent after the keys, it has read them: no fence and no hold.
   int remapHoldMs = 150;
   int fenceTimeoutMs = 200;
+  int pingTimeoutMs = 1500;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
 };

@@ -52,6 +52,8 @@ struct SpareSlot {
   bool usedSinceSync = false;
   Clock::time_point deliveredAt{};  // when the server had handled its last use
   int pinned = 0;                   // held down by keybd_event
+  Window typedInto = 0;             // the top-level window that answers pings, if known
+  bool readConfirmed = false;       // that window answered a ping sent after its last use
 };
 
 // Alive and not a zombie.
@@ -106,6 +108,8 @@ class X11Desktop final : public Desktop {
   void start_watching();
   void watch_focus_client();
   bool fence_and_wait();
+  bool ping_and_wait();
+  void clear_fence();
   static void on_recorded(XPointer self, XRecordInterceptData* data);
 
   // Pointer (x11_pointer.cpp) ---------------------------------------------
@@ -114,6 +118,7 @@ class X11Desktop final : public Desktop {
   // Windows and processes (x11_windows.cpp) -------------------------------
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
   std::vector<Window> client_windows();
+  Window ping_window(Window focus);
   qint64 window_pid(Window w);
   bool wm_running();
   bool activate_window(Window w);
@@ -150,7 +155,17 @@ class X11Desktop final : public Desktop {
   KeyCode fenceCode_ = 0;
   bool fenceFlip_ = false;
   bool fenceSeen_ = false;
+  bool fenceDirty_ = false;  // the fence keycode holds symbols
   int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
+
+  // A toolkit client answers _NET_WM_PING once its event loop gets there:
+  // every key delivered before the ping has then been read and translated.
+  // The answer goes to the root window, seen on a connection of its own.
+  Display* pongDpy_ = nullptr;
+  Window pingWindow_ = 0;    // focused top-level window that lists the protocol
+  Window silentWindow_ = 0;        // one that did not answer in time...
+  unsigned long silentStamp_ = 0;  // ...to this ping
+  unsigned long pingStamp_ = 0;
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event

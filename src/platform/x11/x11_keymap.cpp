@@ -307,17 +307,26 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
 
   // A client reads the mapping when it handles a key, so a keycode is rebound
   // only once its earlier keys have been delivered and given time to be handled.
+  // A window that answers a ping sent after the keys has read them all: its
+  // slots are free at once. Others get the fence and the hold.
   bool needsSync = false;
   for (SpareSlot* s : takers) needsSync |= s->usedSinceSync;
   if (needsSync) sync_spares();
-  if (needsSync) fence_and_wait();
+  auto unread = [](const SpareSlot* s) { return s->bound && !s->readConfirmed; };
+  if (std::any_of(takers.begin(), takers.end(), [&](const SpareSlot* s) { return unread(s) && s->typedInto == pingWindow_; }) &&
+      ping_and_wait()) {
+    // Keys sent after the last barrier may still be queued behind the ping.
+    for (SpareSlot& s : spares_)
+      if (s.bound && s.typedInto == pingWindow_ && !s.usedSinceSync) s.readConfirmed = true;
+  }
+  if (needsSync && std::any_of(takers.begin(), takers.end(), unread)) fence_and_wait();
   Clock::time_point ready{};
   // A client that answered the fence slowly is busy: give it more time. A
   // fresh window needs no longer hold: its first keys are handled and its
   // fence answered as fast as later ones.
   const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   for (SpareSlot* s : takers)
-    if (s->bound) ready = std::max(ready, s->deliveredAt + hold);
+    if (s->bound && !s->readConfirmed) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
 
   for (size_t i = 0; i < n; ++i) {
@@ -329,6 +338,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
 }
 
 void X11Desktop::restore_spares() {
+  clear_fence();
   std::vector<SpareSlot*> changed;
   for (SpareSlot& s : spares_)
     if (s.bound && !s.pinned) changed.push_back(&s);

@@ -46,6 +46,8 @@ void X11Desktop::type_taps(const std::vector<Tap>& taps) {
     set_mods(slotLevelMods_[s->level] | (t.syntaxMods & ~ShiftMask));
     tap_key(s->code);
     s->usedSinceSync = true;
+    s->readConfirmed = false;
+    s->typedInto = pingWindow_;
   }
   set_mods(0);
 }
@@ -160,6 +162,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   }
   if (s) {
     s->usedSinceSync = true;
+    s->typedInto = 0;  // the focus may have moved since the last typing
     restoreTimer_.start(opt_.restoreIdleMs);
   }
   XFlush(dpy_);

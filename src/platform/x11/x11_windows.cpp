@@ -145,6 +145,27 @@ std::vector<Window> X11Desktop::client_windows() {
   return out;
 }
 
+// The top-level client window (the one with WM_STATE, or a top-level without
+// a window manager) that holds the input focus, when it answers _NET_WM_PING.
+Window X11Desktop::ping_window(Window focus) {
+  const Atom wmState = atom("WM_STATE");
+  const bool wm = wm_running();
+  for (Window w = focus; w && w != root_;) {
+    Window r = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &r, &parent, &kids, &n)) return 0;
+    if (kids) XFree(kids);
+    if (!cardinal_property(w, wmState, wmState).empty() || (!wm && parent == root_)) {
+      const Atom pingAtom = atom("_NET_WM_PING");
+      bool ping = false;
+      for (unsigned long a : cardinal_property(w, atom("WM_PROTOCOLS"), XA_ATOM)) ping |= a == pingAtom;
+      return ping ? w : 0;
+    }
+    w = parent;
+  }
+  return 0;
+}
+
 qint64 X11Desktop::window_pid(Window w) {
   const auto pid = cardinal_property(w, atom("_NET_WM_PID"), XA_CARDINAL);
   if (!pid.empty()) return static_cast<qint64>(pid[0]);

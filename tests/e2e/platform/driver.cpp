@@ -1,7 +1,7 @@
 // Drives the X11 desktop services against real programs on a private X server
 // (run through scripts/with-x). One scenario per invocation; exit 0 = passed.
 #include "platform/x11/x11_desktop.h"
-#include "xterm_target.h"
+#include "typing_target.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,11 +35,12 @@ void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Context {
   std::unique_ptr<Desktop> desktop;
-  QString recorder;
+  QString recorder;  // or the entry program
+  QStringList extra;
 };
 
 // Sends each key string and expects exactly these bytes in the xterm.
-bool expect_typed(Context& cx, XtermTarget& xt, const QString& keys, const QByteArray& expected, const QString& what) {
+bool expect_typed(Context& cx, TypingTarget& xt, const QString& keys, const QByteArray& expected, const QString& what) {
   xt.clear();
   QElapsedTimer t;
   t.start();
@@ -59,7 +60,7 @@ bool expect_typed(Context& cx, XtermTarget& xt, const QString& keys, const QByte
 }
 
 int type_ascii(Context& cx) {
-  XtermTarget xt;
+  TypingTarget xt;
   QString why;
   if (!xt.start(*cx.desktop, cx.recorder, &why)) {
     check(false, why);
@@ -84,7 +85,7 @@ int type_ascii(Context& cx) {
 }
 
 int type_japanese(Context& cx) {
-  XtermTarget xt;
+  TypingTarget xt;
   QString why;
   if (!xt.start(*cx.desktop, cx.recorder, &why)) {
     check(false, why);
@@ -103,8 +104,66 @@ int type_japanese(Context& cx) {
   return 0;
 }
 
+QByteArray keymap_dump() {
+  QByteArray out;
+  run_tool("xkbcomp", {"-xkb", QString::fromLocal8Bit(qgetenv("DISPLAY")), "-"}, &out);
+  return out;
+}
+
+// A Qt or GTK entry (cx.recorder) gets 2,000 distinct-heavy Japanese
+// characters byte for byte, and the keyboard map is as before afterwards.
+// --load: two busy processes compete for the processors meanwhile.
+// --no-pong: passed on to the entry, which then never answers pings.
+int type_entry(Context& cx) {
+  std::vector<std::unique_ptr<QProcess>> loads;
+  if (cx.extra.contains("--load")) {
+    for (int i = 0; i < 2; ++i) {
+      auto p = std::make_unique<QProcess>();
+      p->setStandardOutputFile(QProcess::nullDevice());
+      p->start("yes", {});
+      check(p->waitForStarted(), "a busy process runs beside");
+      loads.push_back(std::move(p));
+    }
+  }
+  const QByteArray before = keymap_dump();
+  check(!before.isEmpty(), "xkbcomp dumps the keyboard map");
+  TypingTarget target;
+  QString why;
+  const QStringList entryArgs = cx.extra.contains("--no-pong") ? QStringList{"--no-pong"} : QStringList{};
+  if (!target.start_entry(*cx.desktop, cx.recorder, entryArgs, &why)) {
+    check(false, why);
+    return 1;
+  }
+  // In lines of 100, as one fills an entry: a toolkit lays the whole line
+  // out again for every character, which would measure that, not the keys.
+  QString japanese = sample_japanese(2000);
+  // GTK's input method swallows a full-width "＠" and the key after it
+  // however it is typed (xdotool too): not what this test is about.
+  if (QFileInfo(cx.recorder).fileName().contains("gtk")) japanese.remove(QChar(0xff20));
+  const QString text = as_lines(japanese, 100);
+  expect_typed(cx, target, lines_key_string(text), text.toUtf8(), "2000 Japanese characters in lines of 100");
+  expect_typed(cx, target, QStringLiteral("+(ｱ)x漢y{あ 3}é€ÉÅ日本語 abc~"), QStringLiteral("ｱx漢yあああé€ÉÅ日本語 abc\n").toUtf8(),
+               "mixed text");
+  cx.desktop->release_all();
+  const QByteArray after = keymap_dump();
+  check(after == before, QStringLiteral("the keyboard map is the same afterwards (%1 and %2 bytes)").arg(before.size()).arg(after.size()));
+  if (after != before) {
+    QTemporaryDir dir;
+    dir.setAutoRemove(false);
+    QFile a(dir.filePath("before.xkb")), b(dir.filePath("after.xkb"));
+    if (a.open(QIODevice::WriteOnly)) a.write(before);
+    if (b.open(QIODevice::WriteOnly)) b.write(after);
+    std::printf("keymaps kept in %s\n", qPrintable(dir.path()));
+  }
+  for (auto& p : loads) {
+    p->kill();
+    p->waitForFinished();
+  }
+  return 0;
+}
+
 int held_keys(Context& cx) {
-  XtermTarget xt;
+  TypingTarget xt;
   QString why;
   if (!xt.start(*cx.desktop, cx.recorder, &why)) {
     check(false, why);
@@ -319,7 +378,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s type-ascii|type-japanese|held-keys|mouse|activate|launch-errors [RECORDER]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s type-ascii|type-japanese|held-keys|mouse|activate|launch-errors [RECORDER]\n       %s type-entry ENTRY_PROGRAM [--load] [--no-pong]\n", argv[0], argv[0]);
     return 2;
   }
   Context cx;
@@ -327,15 +386,18 @@ int main(int argc, char** argv) {
   X11DesktopOptions options;
   if (qEnvironmentVariableIsSet("E2E_REMAP_HOLD_MS")) options.remapHoldMs = qEnvironmentVariableIntValue("E2E_REMAP_HOLD_MS");
   if (qEnvironmentVariableIsSet("E2E_FENCE_TIMEOUT_MS")) options.fenceTimeoutMs = qEnvironmentVariableIntValue("E2E_FENCE_TIMEOUT_MS");
+  if (qEnvironmentVariableIsSet("E2E_PING_TIMEOUT_MS")) options.pingTimeoutMs = qEnvironmentVariableIntValue("E2E_PING_TIMEOUT_MS");
   cx.desktop = make_x11_desktop(&error, options);
   if (!cx.desktop) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
   }
   cx.recorder = args.size() > 2 ? args[2] : QString();
+  cx.extra = args.mid(3);
   const std::map<QString, std::function<int(Context&)>> scenarios{
       {"type-ascii", type_ascii}, {"type-japanese", type_japanese}, {"held-keys", held_keys},
       {"mouse", mouse},           {"activate", activate},          {"activate-nowm", activate_without_wm},          {"launch-errors", launch_errors},
+      {"type-entry", type_entry},
   };
   const auto it = scenarios.find(args[1]);
   if (it == scenarios.end()) return 2;

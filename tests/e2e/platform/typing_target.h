@@ -1,5 +1,6 @@
 #pragma once
-// An xterm running the raw-mode recorder: the real client that typed keys must reach.
+// A real client that typed keys must reach, writing what it received to a file:
+// an xterm running the raw-mode recorder, or a Qt or GTK entry.
 #include "platform/desktop.h"
 
 #include <QByteArray>
@@ -10,11 +11,13 @@
 
 namespace vimble::e2e {
 
-class XtermTarget {
+class TypingTarget {
  public:
   // Starts xterm (UTF-8) running the recorder; false with a reason on failure.
   bool start(Desktop& desktop, const QString& recorderPath, QString* why);
-  ~XtermTarget();
+  // Starts an entry program (PROGRAM OUTFILE [ARGS]) that writes each line on Enter.
+  bool start_entry(Desktop& desktop, const QString& programPath, const QStringList& args, QString* why);
+  ~TypingTarget();
 
   qint64 pid() const { return pid_; }
   // All bytes received so far.
@@ -28,6 +31,7 @@ class XtermTarget {
   void stop();
 
  private:
+  bool launch(Desktop& desktop, const QString& commandLine, QString* why);
   QTemporaryDir dir_;
   QString out_;
   qint64 pid_ = 0;
@@ -50,5 +54,10 @@ QString sample_japanese(int n);
 QString sample_ascii(int n);
 // The text as a key string: the characters of the syntax go in braces.
 QString escape_key_string(const QString& text);
+// The text cut into lines of `width` characters, each ended by a newline, as a
+// user fills an entry line by line.
+QString as_lines(const QString& text, int width);
+// Such lines as a key string: each newline becomes Enter.
+QString lines_key_string(const QString& lines);
 
 }  // namespace vimble::e2e

@@ -1,4 +1,4 @@
-#include "xterm_target.h"
+#include "typing_target.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,17 +15,32 @@ namespace {
 void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace
 
-bool XtermTarget::start(Desktop& desktop, const QString& recorderPath, QString* why) {
+bool TypingTarget::start(Desktop& desktop, const QString& recorderPath, QString* why) {
   if (!dir_.isValid()) {
     *why = QStringLiteral("no temporary folder");
     return false;
   }
   out_ = dir_.filePath(QStringLiteral("received"));
+  return launch(desktop,
+                QStringLiteral("xterm -u8 -geometry 100x30+10+10 -xrm \"XTerm*allowSendEvents: false\" -e \"%1\" \"%2\"")
+                    .arg(recorderPath, out_),
+                why);
+}
+
+bool TypingTarget::start_entry(Desktop& desktop, const QString& programPath, const QStringList& args, QString* why) {
+  if (!dir_.isValid()) {
+    *why = QStringLiteral("no temporary folder");
+    return false;
+  }
+  out_ = dir_.filePath(QStringLiteral("received"));
+  QString line = QStringLiteral("\"%1\" \"%2\"").arg(programPath, out_);
+  for (const QString& a : args) line += QStringLiteral(" \"%1\"").arg(a);
+  return launch(desktop, line, why);
+}
+
+bool TypingTarget::launch(Desktop& desktop, const QString& commandLine, QString* why) {
   qputenv("LC_ALL", "C.UTF-8");
-  const LaunchResult r = desktop.launch_program(
-      QStringLiteral("xterm -u8 -geometry 100x30+10+10 -xrm \"XTerm*allowSendEvents: false\" -e \"%1\" \"%2\"")
-          .arg(recorderPath, out_),
-      1);
+  const LaunchResult r = desktop.launch_program(commandLine, 1);
   if (!r.ok()) {
     *why = QStringLiteral("launch failed: %1 %2").arg(r.errorNumber).arg(r.errorText);
     return false;
@@ -35,34 +50,40 @@ bool XtermTarget::start(Desktop& desktop, const QString& recorderPath, QString* 
   t.start();
   while (!QFileInfo::exists(out_ + QStringLiteral(".ready")) && t.elapsed() < 15000) nap(20);
   if (!QFileInfo::exists(out_ + QStringLiteral(".ready"))) {
-    *why = QStringLiteral("the recorder did not start");
+    *why = QStringLiteral("the target program did not start");
     return false;
   }
   if (!desktop.activate_task(pid_)) {
-    *why = QStringLiteral("activate_task found no xterm window");
+    *why = QStringLiteral("activate_task found no window of the target program");
     return false;
   }
   return true;
 }
 
-XtermTarget::~XtermTarget() { stop(); }
+TypingTarget::~TypingTarget() { stop(); }
 
-void XtermTarget::stop() {
-  if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGTERM);
+// Waits until the program has gone, so that its window closing cannot take
+// the focus from the next target.
+void TypingTarget::stop() {
+  if (pid_ > 0 && ::kill(static_cast<pid_t>(pid_), SIGTERM) == 0) {
+    QElapsedTimer t;
+    t.start();
+    while (::kill(static_cast<pid_t>(pid_), 0) == 0 && t.elapsed() < 5000) nap(20);
+  }
   pid_ = 0;
 }
 
-QByteArray XtermTarget::received() const {
+QByteArray TypingTarget::received() const {
   QFile f(out_);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void XtermTarget::clear() {
+void TypingTarget::clear() {
   QFile f(out_);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.close();
 }
 
-qint64 XtermTarget::wait_bytes(qsizetype bytes, int timeoutMs) const {
+qint64 TypingTarget::wait_bytes(qsizetype bytes, int timeoutMs) const {
   QElapsedTimer t;
   t.start();
   while (QFileInfo(out_).size() < bytes) {
@@ -72,7 +93,7 @@ qint64 XtermTarget::wait_bytes(qsizetype bytes, int timeoutMs) const {
   return t.elapsed();
 }
 
-QByteArray XtermTarget::wait_for(qsizetype bytes, int timeoutMs, int quietMs) const {
+QByteArray TypingTarget::wait_for(qsizetype bytes, int timeoutMs, int quietMs) const {
   wait_bytes(bytes, timeoutMs);
   qint64 size = QFileInfo(out_).size();
   for (;;) {
@@ -150,6 +171,18 @@ QString escape_key_string(const QString& text) {
       out += c;
     }
   }
+  return out;
+}
+
+QString as_lines(const QString& text, int width) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); i += width) out += text.mid(i, width) + u'\n';
+  return out;
+}
+
+QString lines_key_string(const QString& lines) {
+  QString out;
+  for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) out += escape_key_string(line) + u'~';
   return out;
 }
 
