@@ -23,7 +23,7 @@ answer_box() {
   box=$(wait_other_window "$1")
   [ -n "$box" ] || fail "no input box titled '$1'"
   xdotool windowactivate --sync "$box"
-  xdotool type --delay 30 "$2"
+  xdotool type --delay 30 -- "$2"
   xdotool key Return
 }
 
