@@ -148,6 +148,12 @@ std::optional<KeyReadError> key_read(AppState& state) {
                                 QStringLiteral("sToP")));
     }
   }
+  // A single column has no cell for a STOP button; one is added after the
+  // grid (the panel puts it beside the program button), so a run can still be
+  // stopped. At the end of the table it moves no stored key reference.
+  if (s.columns == 1 && int64_t(table.size()) < kMaxRows)
+    table.push_back(generated(0, QStringLiteral("STOP"), QStringLiteral(" ｺﾏﾝﾄﾞﾎﾞﾀﾝ中断"),
+                              QStringLiteral("sToP")));
   state.keyTable = std::move(table);
   state.keyFileRows = fileRows;
   return std::nullopt;

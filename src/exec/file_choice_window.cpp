@@ -1,6 +1,7 @@
 #include "exec/file_choice_window.h"
 
 #include "ui/balloon.h"
+#include "ui/image_list.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -51,8 +52,11 @@ FileChoiceWindow::FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* p
   selectAllAction_ = menuBar->addAction(QStringLiteral("すべて選択(&A)"));
   selectAllAction_->setObjectName(QStringLiteral("select_all_action"));
 
+  // The window is 4965 x 4365 twips, menu bar included.
   client_ = new QWidget(this);
-  client_->setFixedSize(twips_to_pixels(4965), twips_to_pixels(4365));
+  const int width = twips_to_pixels(4965);
+  const int menuHeight = menuBar->hasHeightForWidth() ? menuBar->heightForWidth(width) : menuBar->sizeHint().height();
+  client_->setFixedSize(width, twips_to_pixels(4365) - menuHeight);
   client_->setMouseTracking(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -65,9 +69,10 @@ FileChoiceWindow::FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* p
   toolbar_->setObjectName(QStringLiteral("toolbar"));
   toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
   toolbar_->addSeparator();
-  closeButton_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
+  closeButton_ = toolbar_->addAction(image_list_icon(QStringLiteral("close")), QString());
   closeButton_->setObjectName(QStringLiteral("close"));
   closeButton_->setToolTip(QStringLiteral("閉じる"));
+  if (QWidget* b = toolbar_->widgetForAction(closeButton_)) b->setAccessibleName(closeButton_->toolTip());
 
   frame_ = new QGroupBox(QStringLiteral("ファイル名"), client_);
   frame_->setObjectName(QStringLiteral("choice_frame"));
@@ -90,6 +95,11 @@ FileChoiceWindow::FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* p
   files_->setObjectName(QStringLiteral("file_list"));
   files_->setGeometry(twips_rect(2520, 300, 2175, 3300));
   files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+  // Screen readers name the controls by their balloon texts.
+  dirList_->setAccessibleName(QStringLiteral("ディレクトリを変更"));
+  files_->setAccessibleName(QStringLiteral("ファイルを選択"));
+  pattern_->setAccessibleName(QStringLiteral("ﾌｧｲﾙの種類を設定"));
 
   balloon_ = new Balloon(client_, 1000);
 
@@ -249,6 +259,39 @@ bool FileChoiceWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void FileChoiceWindow::centre_on_screen() {
+  centrePending_ = true;
+  centre_now();
+}
+
+void FileChoiceWindow::centre_now() {
+  if (!centrePending_ || centring_) return;
+  // Once shown, a window the user has already moved stays where it is.
+  if (isVisible() && pos() != centredAt_) {
+    centrePending_ = false;
+    return;
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect s = screen->geometry();
+  const QSize frame = frameGeometry().size();
+  centring_ = true;
+  move(s.x() + (s.width() - frame.width()) / 2, s.y() + (s.height() - frame.height()) / 2);
+  centring_ = false;
+  centredAt_ = pos();
+  if (isVisible() && frame != size()) centrePending_ = false;
+}
+
+void FileChoiceWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  centre_now();
+}
+
+void FileChoiceWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (isVisible()) centre_now();
+}
+
 void FileChoiceWindow::closeEvent(QCloseEvent* event) {
   // Closed during a run, the deletion waits for the outer event loop; the
   // selection must be gone at once.
@@ -267,11 +310,7 @@ void FileChoiceHost::ensure_loaded() {
 void FileChoiceHost::show_centred() {
   ensure_loaded();
   window_->adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->geometry();
-    const QSize size = window_->frameGeometry().size();
-    window_->move(s.x() + (s.width() - size.width()) / 2, s.y() + (s.height() - size.height()) / 2);
-  }
+  window_->centre_on_screen();
   window_->show();
   window_->raise();
 }

@@ -50,10 +50,15 @@ class FileChoiceWindow : public QWidget {
   QAction* select_all_action() const { return selectAllAction_; }
   // Closed by the user; it is deleted once the event loop gets back to it.
   bool is_closed() const { return closed_; }
+  // Puts the whole window, frame included, in the middle of the screen; once
+  // shown, again when the window manager's frame becomes known.
+  void centre_on_screen();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void fill_drives();
@@ -62,10 +67,14 @@ class FileChoiceWindow : public QWidget {
   void fill_folders();
   void fill_files();
   void hover(int16_t id, const QString& text, double anchorXTw, double anchorYTw);
+  void centre_now();
 
   AppState& state_;
   Dialogs& dialogs_;
   bool closed_ = false;
+  bool centrePending_ = false;
+  bool centring_ = false;
+  QPoint centredAt_;
   QString dir_;
   QStringList patterns_;
   QWidget* client_;

@@ -192,7 +192,9 @@ int16_t Interpreter::run_key(int k) {
         case Word::ContinuousEnd: {
           const QString b = state_.runState.continuousKeys;
           const QString keys = b.size() < 3 ? b : b.left(1) + u'(' + b.mid(1) + u')';
-          if (!keys.isEmpty() && perform_key_text(keys, 0) == 1) return 0;
+          // Even an empty text is sent: it brings the target to the front, and
+          // a target that has gone keeps the mode on with its keys.
+          if (perform_key_text(keys, 0) == 1) return 0;
           state_.runState.continuousKeys.clear();
           state_.runState.continuous = 0;
           break;

@@ -20,14 +20,15 @@ namespace {
 constexpr char16_t kCr = u'\r';
 const QString kSlotsDash = QStringLiteral("－－－－－－－－－－－－－－－－－－－－－－－－");
 
-// A whole number typed into an input box: digits only (full-width too), 0..INT32_MAX.
+// A whole number typed into an input box: an optional sign and digits
+// (full-width too), within the 32-bit range.
 std::optional<int32_t> whole_number(QStringView text) {
   const QString t = fold_text(text).trimmed();
-  static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]{1,10}$"));
+  static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]{1,10}$"));
   if (!digits.match(t).hasMatch()) return std::nullopt;
   bool ok = false;
   const qlonglong v = t.toLongLong(&ok);
-  if (!ok || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  if (!ok || v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) return std::nullopt;
   return int32_t(v);
 }
 
@@ -36,15 +37,49 @@ std::optional<int32_t> whole_number(QStringView text) {
 
 namespace {
 
-// The folder that becomes the current folder for a target path, "" for none.
-QString program_folder(const QString& path) {
-  QString program = path;
-  if (!QFileInfo(path).isFile()) {
-    const QStringList parts = QProcess::splitCommand(path);
-    program = parts.isEmpty() ? QString() : parts.front();
+// Length of the first word of a command line, quotes included, as
+// QProcess::splitCommand reads it.
+qsizetype first_word_length(const QString& line) {
+  qsizetype i = 0;
+  while (i < line.size() && line[i].isSpace()) ++i;
+  bool quoted = false;
+  for (; i < line.size(); ++i) {
+    if (line[i] == u'"')
+      quoted = !quoted;
+    else if (!quoted && line[i].isSpace())
+      break;
   }
-  const qsizetype slash = program.lastIndexOf(u'/');
-  return slash < 0 ? QString() : program.left(slash + 1);
+  return i;
+}
+
+QString quoted_word(const QString& word) {
+  if (!word.contains(u' ') && !word.contains(u'\t') && !word.contains(u'"')) return word;
+  QString w = word;
+  w.replace(QStringLiteral("\""), QStringLiteral("\"\"\""));
+  return u'"' + w + u'"';
+}
+
+// A target path whose program part is relative with a folder ("sub/prog",
+// "./tools/x arg") is resolved once, against the folder current now: the
+// folder the program starts in must not resolve it a second time.
+struct TargetPath {
+  QString launch;  // what launch_program gets
+  QString folder;  // the program's folder, absolute; "" for a bare name
+};
+
+TargetPath resolve_target(const QString& path) {
+  if (QFileInfo(path).isFile()) {
+    if (!path.contains(u'/')) return {path, {}};
+    const QFileInfo fi(path);
+    return {fi.absoluteFilePath(), fi.absolutePath()};
+  }
+  const QStringList parts = QProcess::splitCommand(path);
+  if (parts.isEmpty() || !parts.front().contains(u'/')) return {path, {}};
+  const QString program = parts.front();
+  const QFileInfo fi(program);
+  const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(program.left(program.lastIndexOf(u'/') + 1)));
+  if (fi.isAbsolute()) return {path, folder};
+  return {quoted_word(QDir::cleanPath(fi.absoluteFilePath())) + path.mid(first_word_length(path)), folder};
 }
 
 }  // namespace
@@ -60,10 +95,12 @@ bool Interpreter::launch_target() {
     program.remove(0, 1);
     if (program.endsWith(u'"')) program.chop(1);
   }
-  // A missing folder is reported by the launch itself.
-  const QString folder = program_folder(program);
-  if (!folder.isEmpty()) QDir::setCurrent(folder);
-  const LaunchResult r = desktop_.launch_program(program, 1);
+  // The program's folder becomes the current folder (the program starts
+  // there, and so does the file choice window). A missing folder is reported
+  // by the launch itself.
+  const TargetPath target = resolve_target(program);
+  if (!target.folder.isEmpty()) QDir::setCurrent(target.folder);
+  const LaunchResult r = desktop_.launch_program(target.launch, 1);
   if (r.ok() && r.taskId > 0 && r.taskId <= std::numeric_limits<int32_t>::max()) {
     state_.targetTaskId = int32_t(r.taskId);
     return true;
@@ -114,7 +151,8 @@ void Interpreter::ask_file_number() {
           .join(kCr),
       QStringLiteral("自動ﾌｧｲﾙ名開始番号の設定"), state_.runState.fileNamePrefix);
   // Anything but a whole number leaves the numbering as it was.
-  if (const auto n = whole_number(answer)) state_.runState.fileNumber = *n - 1;
+  const auto n = whole_number(answer);
+  if (n && *n > std::numeric_limits<int32_t>::min()) state_.runState.fileNumber = *n - 1;
 }
 
 bool Interpreter::send_file_name() {
@@ -141,7 +179,9 @@ void Interpreter::ask_repeat_count() {
   if (answer.isEmpty()) return;
 
   auto apply = [this](int index, int32_t count) {
-    if (!valid_slot(index) || count > std::numeric_limits<int16_t>::max()) return;
+    if (!valid_slot(index) || count > std::numeric_limits<int16_t>::max() ||
+        count < std::numeric_limits<int16_t>::min())
+      return;
     CommandSlot& slot = state_.commandSlots[size_t(index)];
     slot.count = int16_t(count);
     if (count > 0) slot.repeat = 1;

@@ -26,12 +26,14 @@ QRect cell_rect(int n, int rows, CellSize size) {
 
 QRect marker_rect(const QRect& cell) { return QRect(cell.left(), cell.top(), cell.width(), kMarkerHeight); }
 
-std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, int screenHeightTw) {
+std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, int screenHeightTw, QSize frameTw) {
   if (s.width == 0 || s.height == 0) return std::nullopt;
   // 64-bit sums: stored values may be anything a 32-bit field holds.
   int64_t top = s.top, left = s.left;
-  if (top + s.height > screenHeightTw) top = int64_t(screenHeightTw) - s.height;
-  if (left + s.width > screenWidthTw) left = int64_t(screenWidthTw) - s.width;
+  const int64_t outerHeight = int64_t(s.height) + std::max(0, frameTw.height());
+  const int64_t outerWidth = int64_t(s.width) + std::max(0, frameTw.width());
+  if (top + outerHeight > screenHeightTw) top = int64_t(screenHeightTw) - outerHeight;
+  if (left + outerWidth > screenWidthTw) left = int64_t(screenWidthTw) - outerWidth;
   auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   return QRect(clamp(left), clamp(top), s.width, s.height);
 }

@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -33,10 +34,12 @@ QRect cell_rect(int n, int rows, CellSize size);
 // Filled marker bar over a cell: from (left, top) to (left + W, top + 18).
 QRect marker_rect(const QRect& cell);
 
-// Saved placement (step 4 of start-up): the window rectangle in twips, brought
-// back onto the screen at its bottom and right edges only; none when width or
-// height is 0.
-std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, int screenHeightTw);
+// Saved placement at start-up: the window rectangle in twips (size without the
+// frame), brought back onto the screen at its bottom and right edges only,
+// frame (frameTw: what the frame adds to width and height) included; none when
+// width or height is 0.
+std::optional<QRect> saved_placement(const PanelSettings& s, int screenWidthTw, int screenHeightTw,
+                                     QSize frameTw = {});
 
 // Font fitting: starting from 9 points, grows while width_at(size) < limit, then
 // shrinks while wider (down to 1); below 5 gives 7. maxSize bounds the growth.

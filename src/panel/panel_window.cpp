@@ -153,11 +153,8 @@ bool PanelWindow::start_up() {
 
   setting_read(state_);
 
-  const QSize screen = screen_size_tw();
-  if (auto placed = saved_placement(state_.settings, screen.width(), screen.height())) {
-    move(px(placed->left()), px(placed->top()));
-    resize(px(placed->width()), px(placed->height()));
-  }
+  placementPending_ = true;
+  apply_saved_placement();
 
   recent_check(state_);
   sync_recent_menu();
@@ -191,6 +188,33 @@ bool PanelWindow::start_up() {
   return true;
 }
 
+// Width and height are kept without the frame, but the whole window, title
+// bar and border included, is what must come onto the screen. The frame is
+// known only once the window is shown, so the check is made again then.
+void PanelWindow::apply_saved_placement() {
+  if (!placementPending_ || placing_) return;
+  const QSize screen = screen_size_tw();
+  const QSize framePx = frameGeometry().size() - size();
+  const QSize frameTw(static_cast<int>(std::lround(pixels_to_twips(framePx.width()))),
+                      static_cast<int>(std::lround(pixels_to_twips(framePx.height()))));
+  const auto placed = saved_placement(state_.settings, screen.width(), screen.height(), frameTw);
+  if (!placed) {
+    placementPending_ = false;
+    return;
+  }
+  // Once shown, a window the user has already moved stays where it is.
+  if (isVisible() && pos() != placedAt_) {
+    placementPending_ = false;
+    return;
+  }
+  placing_ = true;
+  move(px(placed->left()), px(placed->top()));
+  resize(px(placed->width()), px(placed->height()));
+  placing_ = false;
+  placedAt_ = pos();
+  if (framePx.width() > 0 || framePx.height() > 0) placementPending_ = false;
+}
+
 double PanelWindow::client_width_tw() const { return pixels_to_twips(client_->width()); }
 double PanelWindow::client_height_tw() const { return pixels_to_twips(client_->height()); }
 
@@ -216,6 +240,9 @@ void PanelWindow::build_grid() {
     }
     tags_.push_back(static_cast<int>(i));
     b->setText(row.caption);
+    // A slot's caption may be blank: a screen reader still says which button it is.
+    if (row_has_code(row, QStringLiteral("pRoFiLe")))
+      b->setAccessibleDescription(QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ") + QString::number(read_int32(row.codes[1]) + 1));
     QPalette p = b->palette();
     if (row_has_code(row, QStringLiteral("sToP"))) {
       stopButton_ = n;
@@ -234,12 +261,26 @@ void PanelWindow::build_grid() {
       program = b;
     }
   }
-  if (program && stop) setTabOrder(program, stop);
+  // The program button first, STOP second, then the other buttons in order.
+  QWidget* previous = program ? program : stop;
+  if (program && stop) {
+    setTabOrder(program, stop);
+    previous = stop;
+  }
+  if (previous) {
+    for (QPushButton* b : buttons_) {
+      if (b == program || b == stop) continue;
+      setTabOrder(previous, b);
+      previous = b;
+    }
+  }
+  // A single column has no STOP cell (its STOP row follows the grid).
+  stopBesideProgram_ = program && stop && state_.settings.columns == 1;
   if (tags_.empty()) return;
 
   barsTw_.clear();
   place_button(programButton_, size, true);
-  if (stopButton_ != programButton_) place_button(stopButton_, size, true);
+  if (stopButton_ >= 0 && stopButton_ != programButton_) place_button(stopButton_, size, true);
   balloon_->raise();
   client_->update();
 }
@@ -247,6 +288,13 @@ void PanelWindow::build_grid() {
 void PanelWindow::place_button(int n, CellSize size, bool drawMarker) {
   if (n < 0 || n >= static_cast<int>(buttons_.size())) return;
   QRect cell = cell_rect(n, state_.settings.rows, size);
+  if (stopBesideProgram_ && (n == programButton_ || n == stopButton_)) {
+    // Program button on the left half of its cell, STOP on the right half.
+    cell = cell_rect(programButton_, state_.settings.rows, size);
+    const int half = cell.width() / 2;
+    cell = n == programButton_ ? QRect(cell.left(), cell.top(), half, cell.height())
+                               : QRect(cell.left() + half, cell.top(), cell.width() - half, cell.height());
+  }
   if (drawMarker) {
     barsTw_.push_back(marker_rect(cell));
     cell.translate(0, kMarkerOffset);
@@ -315,10 +363,9 @@ void PanelWindow::activation_step() {
     }
     ++n;
   }
-  if (button_count() > 0) {
+  if (stopButton_ >= 0 && stopButton_ < button_count())
     buttons_[static_cast<size_t>(stopButton_)]->setText(QStringLiteral("STOP"));
-    buttons_[static_cast<size_t>(programButton_)]->setText(program_caption(state_));
-  }
+  if (button_count() > 0) buttons_[static_cast<size_t>(programButton_)]->setText(program_caption(state_));
   balloon_->item = -1;
   font_fit();
   if (state_.targetTaskId == 0 && button_count() > 0) buttons_[static_cast<size_t>(programButton_)]->setEnabled(true);
@@ -420,8 +467,14 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
   return QMainWindow::eventFilter(o, e);
 }
 
+void PanelWindow::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (placementPending_ && isVisible()) apply_saved_placement();
+}
+
 void PanelWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
+  if (placementPending_) apply_saved_placement();
   if (!shownOnce_) {
     shownOnce_ = true;
     activation_step();

@@ -96,6 +96,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -103,6 +104,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   void build_menu();
   void build_grid();
   void place_button(int n, CellSize size, bool drawMarker);
+  void apply_saved_placement();
   void button_hover(int n);
   void hide_balloon_reset();
   void check_one(QAction* on, QAction* off);
@@ -116,7 +118,13 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::vector<QPushButton*> buttons_;
   std::vector<int> tags_;
   int programButton_ = 0;
-  int stopButton_ = 0;
+  int stopButton_ = -1;  // -1: the key table holds no STOP row
+  // One column: STOP shares the program button's cell.
+  bool stopBesideProgram_ = false;
+  // The saved placement waits for the window frame's size to be known.
+  bool placementPending_ = false;
+  QPoint placedAt_;
+  bool placing_ = false;
   CellSize cell_;
   std::vector<QRect> barsTw_;
   bool shownOnce_ = false;

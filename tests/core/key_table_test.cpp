@@ -46,13 +46,14 @@ TEST(KeyRead, GridShapes) {
     QStringList grid;  // rows after the hidden slot entries, for an empty key.txt
   };
   const Case cases[] = {
-      {1, 1, {kProgramRow}},
+      // One column has no STOP cell: its STOP row follows the grid.
+      {1, 1, {kProgramRow, kStopRow}},
       {1, 3, {kProgramRow, kStopRow, kStopRow}},
-      {2, 1, {slot_row(0, 1), kProgramRow}},
+      {2, 1, {slot_row(0, 1), kProgramRow, kStopRow}},
       {3, 3,
        {slot_row(0, 1), slot_row(0, 2), kProgramRow, slot_row(0, 3), slot_row(0, 4), kStopRow,
         slot_row(0, 5), slot_row(0, 6), kStopRow}},
-      {0, -4, {kProgramRow}},  // below 1 counts as 1
+      {0, -4, {kProgramRow, kStopRow}},  // below 1 counts as 1
   };
   for (const Case& c : cases) {
     Folder f;

@@ -2,6 +2,7 @@
 #include "exec/file_choice_window.h"
 #include "scripted_dialogs.h"
 #include "ui/balloon.h"
+#include "ui/image_list.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -63,7 +64,9 @@ class SelectFileTest : public QObject {
     QCOMPARE(w.windowTitle(), QStringLiteral("ファイル選択"));
     QVERIFY(w.windowFlags() & Qt::Tool);
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w.client()->size(), QSize(twips_to_pixels(4965), twips_to_pixels(4365)));
+    // 4965 x 4365 twips hold the menu bar and everything below it.
+    w.adjustSize();
+    QCOMPARE(w.size(), QSize(twips_to_pixels(4965), twips_to_pixels(4365)));
     QCOMPARE(w.pattern_box()->text(), QStringLiteral("*.*"));
     QCOMPARE(w.choice_frame()->title(), QStringLiteral("ファイル名"));
     QCOMPARE(w.close_button()->toolTip(), QStringLiteral("閉じる"));
@@ -200,6 +203,34 @@ class SelectFileTest : public QObject {
     QVERIFY(b->isVisible());
     // The hide timer takes it away after a second.
     QTRY_VERIFY_WITH_TIMEOUT(!b->isVisible(), 3000);
+  }
+
+  void lists_and_toolbar_are_named() {
+    FileChoiceWindow w(state_, dialogs_);
+    QCOMPARE(w.folder_list()->accessibleName(), QStringLiteral("ディレクトリを変更"));
+    QCOMPARE(w.file_list()->accessibleName(), QStringLiteral("ファイルを選択"));
+    QCOMPARE(w.pattern_box()->accessibleName(), QStringLiteral("ﾌｧｲﾙの種類を設定"));
+    auto* toolbar = w.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    QVERIFY(toolbar);
+    QWidget* button = toolbar->widgetForAction(w.close_button());
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("閉じる"));
+    // The panel's "close" picture.
+    QCOMPARE(w.close_button()->icon().pixmap(16).toImage(), image_list_icon(QStringLiteral("close")).pixmap(16).toImage());
+  }
+
+  void shown_in_the_middle_of_the_screen() {
+    FileChoiceHost host(state_, dialogs_);
+    host.show_centred();
+    FileChoiceWindow* w = host.window();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->size(), QSize(twips_to_pixels(4965), twips_to_pixels(4365)));
+    const QRect screen = w->screen()->geometry();
+    const QRect frame = w->frameGeometry();
+    QVERIFY(frame.size() != w->size());  // the platform has a frame: the check means something
+    QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 1);
+    host.close();
   }
 
   void host_loads_shows_and_forgets() {

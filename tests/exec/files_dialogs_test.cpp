@@ -141,7 +141,7 @@ TEST_F(ExecTest, NameNumberKeepsSixCharacters) {
 
 TEST_F(ExecTest, StartNumberIgnoresAnswersThatAreNoWholeNumber) {
   const int nums = add_key({"FiLeNuMS"});
-  for (const char* answer : {"", "abc", "-5", "1.5", "99999999999"}) {
+  for (const char* answer : {"", "abc", "-", "--5", "+-5", "5-", "1.5", "99999999999", "-2147483648"}) {
     state.runState.fileNumber = 41;
     dialogs.inputAnswers = {QString::fromUtf8(answer)};
     interp->run_key(nums);
@@ -150,6 +150,21 @@ TEST_F(ExecTest, StartNumberIgnoresAnswersThatAreNoWholeNumber) {
   dialogs.inputAnswers = {QStringLiteral("１２")};
   interp->run_key(nums);
   EXPECT_EQ(state.runState.fileNumber, 11);
+}
+
+TEST_F(ExecTest, NegativeStartNumber) {
+  with_target();
+  const int nums = add_key({"FiLeNuMS"});
+  const int name = add_key({"FiLeNaMe"});
+  state.runState.fileNamePrefix = QStringLiteral("p");
+  dialogs.inputAnswers = {QStringLiteral("-2")};
+  interp->run_key(nums);
+  EXPECT_EQ(state.runState.fileNumber, -3);
+  for (int i = 0; i < 3; ++i) interp->run_key(name);
+  EXPECT_EQ(sent(), (QStringList{"keys:p0000-2", "keys:p0000-1", "keys:p000000"}));
+  dialogs.inputAnswers = {QStringLiteral(" －３ ")};  // full-width, with blanks
+  interp->run_key(nums);
+  EXPECT_EQ(state.runState.fileNumber, -4);
 }
 
 TEST_F(ExecTest, PrefixDialog) {
@@ -242,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatCase{"", 0, -1, 0, 0}, RepeatCase{"abc", 0, -1, 0, 0}, RepeatCase{"0", 0, -1, 0, 0},
                       RepeatCase{"-3", 0, -1, 0, 0}, RepeatCase{"0=3", 0, -1, 0, 0}, RepeatCase{"-1=3", 0, -1, 0, 0},
                       RepeatCase{"x=3", 0, -1, 0, 0}, RepeatCase{"5=", 0, -1, 0, 0},
-                      RepeatCase{"5=abc", 0, -1, 0, 0}, RepeatCase{"5=-2", 0, -1, 0, 0},
+                      RepeatCase{"5=abc", 0, -1, 0, 0}, RepeatCase{"5=-2", 0, 4, -2, 0},
                       RepeatCase{"5=99999", 0, -1, 0, 0}));
 
 TEST_F(ExecTest, RepeatCountPromptAndTooLargeButton) {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QFile>
 
+#include <cstring>
+
 namespace vimble::test {
 namespace {
 
@@ -261,6 +263,27 @@ TEST_F(ExecTest, ContinuousModeSurvivesARunAndATargetLoss) {
   EXPECT_EQ(state.runState.continuousKeys, "abab");
 }
 
+TEST_F(ExecTest, ContinuousEndWithNothingCollectedStillSends) {
+  with_target();
+  const int s = add_key({"rEnZoKuS"});
+  const int e = add_key({"rEnZoKuE", "", "after"});
+  interp->run_key(s);
+  state.targetActivated = 0;
+  interp->run_key(e);  // the empty text still brings the target to the front
+  EXPECT_EQ(desktop.actions().first(), "activate:42");
+  EXPECT_EQ(state.runState.continuous, 0);
+  EXPECT_EQ(sent(), QStringList{"keys:after"});
+
+  interp->run_key(s);
+  desktop.liveTasks.clear();
+  state.targetActivated = 0;
+  desktop.calls.clear();
+  interp->run_key(e);  // the target is gone: the mode stays on, nothing after it runs
+  EXPECT_EQ(state.runState.continuous, 1);
+  EXPECT_EQ(state.targetTaskId, 0);
+  EXPECT_TRUE(sent().isEmpty());
+}
+
 // ---- click, buttons and the target
 
 TEST_F(ExecTest, ClickWithoutTargetShowsMessageAndEnablesProgramButton) {
@@ -441,6 +464,43 @@ TEST_F(ExecTest, LaunchStripsQuotesAndEntersTheProgramsFolder) {
   EXPECT_EQ(state.targetTaskId, 4242);
   EXPECT_FALSE(panel.is_enabled(panel.program));  // stays disabled while the target runs
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A relative path with a folder is found from the folder current before the
+// launch, once; the program then runs in its own folder.
+TEST_F(ExecTest, LaunchOfARelativePathFindsTheProgramOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub/tools")));
+  for (const char* name : {"sub/prog", "sub/tools/x"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString before = QDir::currentPath();
+  struct Case {
+    const char* program;
+    const char* file;
+    const char* arguments;
+  } cases[] = {{"sub/prog", "sub/prog", ""}, {"./sub/tools/x", "sub/tools/x", ""}, {"sub/prog -x 1", "sub/prog", " -x 1"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    desktop.calls.clear();
+    state.targetTaskId = 0;
+    bind_button(panel.program, {"pRoJeCt"});
+    state.fileHeader.program = QString::fromLatin1(c.program);
+    interp->click(panel.program);
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(before);
+    const QString launched = desktop.actions().first();
+    ASSERT_TRUE(launched.startsWith("launch:") && launched.endsWith(QString::fromLatin1(c.arguments) + ":1")) << c.program;
+    const QString path = launched.mid(7, launched.size() - 9 - qsizetype(strlen(c.arguments)));
+    const QFileInfo file(QDir(dir.path()).filePath(QString::fromLatin1(c.file)));
+    // Resolved against the folder the program starts in, the path names the program.
+    EXPECT_EQ(QFileInfo(QDir(now), path).canonicalFilePath(), file.canonicalFilePath()) << c.program;
+    EXPECT_EQ(QFileInfo(now).canonicalFilePath(), file.canonicalPath()) << c.program;
+    EXPECT_EQ(state.fileHeader.program, QString::fromLatin1(c.program));  // the stored path stays
+    EXPECT_TRUE(dialogs.shown.empty()) << c.program;
+  }
 }
 
 TEST_F(ExecTest, LaunchOfABareNameKeepsTheFolder) {

@@ -65,6 +65,16 @@ TEST(SavedPlacement, OnlyBottomAndRightBroughtOnScreen) {
     s.height = c.height;
     EXPECT_EQ(saved_placement(s, sw, sh), c.expect) << c.left << "," << c.top;
   }
+  // The frame (title bar and border) counts: the whole window comes onto the screen.
+  PanelSettings s;
+  s.left = sw - 2220;
+  s.top = sh - 4665;
+  s.width = 2220;
+  s.height = 4665;
+  EXPECT_EQ(saved_placement(s, sw, sh, QSize(120, 450)), QRect(sw - 2340, sh - 5115, 2220, 4665));
+  s.left = 100;
+  s.top = 200;
+  EXPECT_EQ(saved_placement(s, sw, sh, QSize(120, 450)), QRect(100, 200, 2220, 4665));
 }
 
 TEST(FontFit, LargestFittingSizeAndSevenWhenTooNarrow) {

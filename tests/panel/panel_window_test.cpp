@@ -89,6 +89,9 @@ class PanelWindowTest : public QObject {
   void default_grid();
   void empty_key_line_shifts_grid();
   void three_columns_extra_stops();
+  void one_column_keeps_program_and_stop();
+  void tab_order_program_then_stop();
+  void slot_buttons_describe_themselves();
   void font_fit_largest_and_seven();
   void saved_placement_data();
   void saved_placement();
@@ -205,6 +208,70 @@ void PanelWindowTest::three_columns_extra_stops() {
   QCOMPARE(int(f.state.commandSlots.size()), 30);
 }
 
+void PanelWindowTest::one_column_keeps_program_and_stop() {
+  Fixture f;
+  f.setting("Wcount", 1);
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QCOMPARE(int(f.state.commandSlots.size()), 10);
+  QCOMPARE(p.button_count(), 12);
+  const int program = p.program_button(), stop = p.stop_button();
+  QCOMPARE(program, 10);
+  QCOMPARE(stop, 11);
+  QCOMPARE(f.state.keyTable[size_t(p.button_tag(stop).toInt())].codes[0], QStringLiteral("sToP"));
+  for (int n = 0; n < p.button_count(); ++n)
+    if (n != stop) QVERIFY2(p.button_caption(n) != QStringLiteral("STOP"), qPrintable(QString::number(n)));
+  QCOMPARE(p.button_caption(stop), QStringLiteral("STOP"));
+  QVERIFY(!p.button(stop)->isEnabled());
+  QVERIFY(p.button(program)->isEnabled());
+  QCOMPARE(p.button(stop)->palette().color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+  // Both share the bottom cell, side by side under their bars, inside the window.
+  const CellSize size = p.cell_size();
+  const QRect cell = cell_rect(10, 11, size);
+  const QRect pg = p.button(program)->geometry(), sg = p.button(stop)->geometry();
+  QCOMPARE(pg.top(), twips_to_pixels(cell.top() + 30));
+  QCOMPARE(sg.top(), pg.top());
+  QCOMPARE(pg.left(), 0);
+  QCOMPARE(sg.left(), pg.right() + 1);
+  QVERIFY(p.client()->rect().contains(sg));
+  QVERIFY(qAbs(pg.width() - sg.width()) <= 1);
+  QCOMPARE(int(p.marker_bars_tw().size()), 2);
+  // A slot button keeps its cell.
+  QCOMPARE(p.button(0)->geometry(), px(cell_rect(0, 11, size)));
+}
+
+void PanelWindowTest::tab_order_program_then_stop() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QList<QWidget*> order;
+  QWidget* w = p.client();
+  for (int guard = 0; guard < 200 && order.size() < 4; ++guard) {
+    w = w->nextInFocusChain();
+    if (w == p.client()) break;
+    if (qobject_cast<QPushButton*>(w) && (w->focusPolicy() & Qt::TabFocus)) order << w;
+  }
+  QCOMPARE(order.size(), 4);
+  QCOMPARE(order[0], p.button(p.program_button()));
+  QCOMPARE(order[1], p.button(p.stop_button()));
+  QCOMPARE(order[2], p.button(0));
+  QCOMPARE(order[3], p.button(1));
+  // The panel starts with the focus on the program button: Space starts the program.
+  p.activateWindow();
+  QTRY_COMPARE(QApplication::focusWidget(), p.button(p.program_button()));
+}
+
+void PanelWindowTest::slot_buttons_describe_themselves() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.button_caption(0), QString());
+  QCOMPARE(p.button(0)->accessibleDescription(), QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ1"));
+  QCOMPARE(p.button(9)->accessibleDescription(), QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ10"));
+  QCOMPARE(p.button(11)->accessibleDescription(), QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ11"));
+  QCOMPARE(p.button(p.program_button())->accessibleDescription(), QString());
+}
+
 void PanelWindowTest::font_fit_largest_and_seven() {
   Fixture f;
   f.setting("fontsz", 0);
@@ -263,9 +330,19 @@ void PanelWindowTest::saved_placement() {
   f.setting("height", 4500);
   f.setting("left", 300);
   f.setting("top", screen.height() - 4500 + dTop);
-  QVERIFY(f.start(false));
-  QCOMPARE(f.panel->pos(), QPoint(twips_to_pixels(300), twips_to_pixels(screen.height() - 4500 + expectDTop)));
+  QVERIFY(f.start());
+  // Width and height are kept without the frame; the whole window, frame and
+  // all, is what must stay on the screen.
+  const int frameExtra = f.panel->frameGeometry().height() - f.panel->height();
+  QVERIFY(frameExtra > 0);  // the platform has a frame: the check means something
+  const int screenPx = f.panel->screen()->geometry().height();
   QCOMPARE(f.panel->size(), QSize(twips_to_pixels(2400), twips_to_pixels(4500)));
+  QCOMPARE(f.panel->pos().x(), twips_to_pixels(300));
+  if (expectDTop < 0) {
+    QCOMPARE(f.panel->pos().y(), twips_to_pixels(screen.height() - 4500 + expectDTop));
+  } else {
+    QCOMPARE(f.panel->frameGeometry().bottom() + 1, screenPx);
+  }
 
   // Taller than the screen by 300: a negative top.
   Fixture g;

@@ -34,6 +34,17 @@ launch_target
 click_slot 1
 fw=$(timeout 20 xdotool search --sync --onlyvisible --name '^ファイル選択$' 2>/dev/null | head -1 || true)
 [ -n "$fw" ] || fail "no file choice window"
+# Once the window manager's frame is known the window is centred again, frame
+# included: wait until it stays where it is.
+settled() {
+  local before
+  win_geom "$fw"
+  before="$WX $WY"
+  sleep 0.2
+  win_geom "$fw"
+  [ "$before" = "$WX $WY" ]
+}
+eventually settled || fail "the file choice window keeps moving"
 
 # The file list: its white background in a column right of the names.
 win_geom "$fw"
