@@ -45,7 +45,7 @@ struct AppState {
   int16_t key_count() const { return static_cast<int16_t>(keyTable.size()); }
   // Slot buttons of the grid: (rows - 1) x columns.
   int slot_capacity() const { return (settings.rows - 1) * settings.columns; }
-  // Path of a file in the program folder.
+  // Path of a file in the program folder; an absolute name stays as it is.
   QString program_path(const QString& name) const;
 };
 

@@ -120,27 +120,34 @@ void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int 
   setting_write(state);
 }
 
-QString find_program_folder(const QString& exeDir) {
+QString find_program_folder(const QString& exeDir, const QString& appName) {
   const QString home = qEnvironmentVariable("VIMBLE_HOME");
   if (!home.isEmpty()) return QDir::cleanPath(home);
   if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) return QDir::cleanPath(exeDir);
 
   const QString folder = data_home() + QStringLiteral("/vimble");
+  const bool firstStart = !QFileInfo::exists(folder);
   QDir().mkpath(folder);
   const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/vimble"));
-  for (const char* f : {"key.txt", "ReadMe.txt", "help.html"}) {
-    const QString name = QLatin1String(f);
+  auto seed = [&](const QString& name) {
     const QString target = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(target)) continue;  // never overwrite the user's own copy
+    if (QFileInfo::exists(target)) return true;  // never overwrite the user's own copy
     for (const QString& from : {exeDir, shared}) {
       const QString source = from + QLatin1Char('/') + name;
       if (QFileInfo(source).isFile() && QFile::copy(source, target)) {
         // Installed copies may be read-only; the user edits key.txt.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-        break;
+        return true;
       }
     }
-  }
+    return false;
+  };
+  for (const char* f : {"key.txt", "ReadMe.txt", "help.html"}) seed(QLatin1String(f));
+  // The first start comes up with the sample loaded, so the panel has something
+  // to try; a user who deletes it later does not get it back.
+  const QString sample = QStringLiteral("sample.vmb");
+  const QString recent = folder + QLatin1Char('/') + appName + QStringLiteral(".ini");
+  if (firstStart && seed(sample) && !QFileInfo::exists(recent)) write_sjis_lines(recent, {sample});
   return folder;
 }
 

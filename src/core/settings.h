@@ -28,7 +28,8 @@ void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int 
 
 // The program folder: $VIMBLE_HOME when set; else exeDir when it holds key.txt;
 // else $XDG_DATA_HOME/vimble (default ~/.local/share/vimble), created and seeded
-// with key.txt, ReadMe.txt and help.html from exeDir or <exeDir>/../share/vimble.
-QString find_program_folder(const QString& exeDir);
+// with key.txt, ReadMe.txt and help.html from exeDir or <exeDir>/../share/vimble;
+// when it is created, also with sample.vmb as the recent file (<appName>.ini).
+QString find_program_folder(const QString& exeDir, const QString& appName = QStringLiteral("vimble"));
 
 }  // namespace vimble

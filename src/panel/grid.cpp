@@ -48,7 +48,10 @@ int fit_font_size(const std::function<int(int)>& width_at, int limit, int maxSiz
 QString program_caption(const AppState& state) {
   const int i = state.recentIndex;
   if (i < 0 || i >= static_cast<int>(state.settings.recentFiles.size())) return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ起動");
-  const QString& entry = state.settings.recentFiles[static_cast<size_t>(i)];
+  QString entry = state.settings.recentFiles[static_cast<size_t>(i)];
+  // A file from outside the program folder is listed by its full path; the
+  // narrow button shows its name.
+  if (entry.startsWith(QLatin1Char('/'))) entry = entry.mid(entry.lastIndexOf(QLatin1Char('/')) + 1);
   int cut = entry.indexOf(QLatin1String(".vmb"), 0, Qt::CaseInsensitive);
   return cut < 0 ? entry : entry.left(cut);
 }

@@ -22,6 +22,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace vimble {
 
@@ -123,6 +124,10 @@ PanelWindow::PanelWindow(AppState& state, Dialogs& dialogs, QWidget* parent)
     if (w == windowHandle()) {
       if (otherWindowActive_ && shownOnce_) activation_step();
       otherWindowActive_ = false;
+      if (!pendingOpen_.isEmpty() && !QApplication::activeModalWidget()) {
+        const QStringList files = std::exchange(pendingOpen_, {});
+        for (const QString& f : files) open_command_file(f);
+      }
     } else if (!is_passing_box(w)) {
       otherWindowActive_ = true;
     }

@@ -90,6 +90,12 @@ class PanelWindow : public QMainWindow, public PanelPort {
   void open_support_page();
   void open_recent(int item);
 
+  // A command file named on the command line or by a second copy (absolute
+  // path): it becomes the current file at the top of the recent list, as a file
+  // opened in the chooser does. open_when_free waits for an open modal window.
+  void open_command_file(const QString& path);
+  void open_when_free(const QString& path);
+
  signals:
   void closed_down();
 
@@ -149,6 +155,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::function<void()> openFile_;
   std::function<void()> readMe_;
   QPointer<VersionWindow> versionWindow_;
+  QStringList pendingOpen_;
 };
 
 }  // namespace vimble

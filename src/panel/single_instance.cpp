@@ -11,8 +11,12 @@
 namespace vimble {
 
 namespace {
-const QByteArray kActivate = QByteArrayLiteral("activate\n");
-}
+// A request ends with a NUL byte: "activate", or "open " and the path as UTF-8
+// (a path holds no NUL, though it may hold a newline).
+const QByteArray kActivate = QByteArrayLiteral("activate");
+const QByteArray kOpen = QByteArrayLiteral("open ");
+constexpr qint64 kMaxRequest = 64 * 1024;
+}  // namespace
 
 QString instance_key(const QString& programFolder) {
   QString folder = QFileInfo(programFolder).canonicalFilePath();
@@ -27,12 +31,13 @@ SingleInstance::~SingleInstance() {
   if (server_) server_->close();
 }
 
-bool SingleInstance::acquire() {
+bool SingleInstance::acquire(const QString& file) {
   {
     QLocalSocket probe;
     probe.connectToServer(key_);
     if (probe.waitForConnected(1000)) {
-      probe.write(kActivate);
+      const QByteArray request = file.isEmpty() ? kActivate : kOpen + file.toUtf8();
+      probe.write(request + '\0');
       probe.waitForBytesWritten(1000);
       probe.disconnectFromServer();
       if (probe.state() != QLocalSocket::UnconnectedState) probe.waitForDisconnected(1000);
@@ -49,10 +54,28 @@ bool SingleInstance::acquire() {
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
-      connect(s, &QLocalSocket::readyRead, this, [this, s] {
-        if (s->readAll().contains("activate")) emit activate_requested();
+      auto* buffer = new QByteArray;
+      connect(s, &QLocalSocket::readyRead, this, [this, s, buffer] {
+        buffer->append(s->readAll());
+        const qsizetype end = buffer->indexOf('\0');
+        if (end < 0) {
+          if (buffer->size() > kMaxRequest) s->abort();
+          return;
+        }
+        const QByteArray request = buffer->left(end);
+        buffer->clear();
+        s->disconnectFromServer();
+        if (request == kActivate) {
+          emit activate_requested();
+        } else if (request.startsWith(kOpen)) {
+          emit activate_requested();
+          emit open_requested(QString::fromUtf8(request.mid(kOpen.size())));
+        }
       });
-      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      connect(s, &QLocalSocket::disconnected, s, [s, buffer] {
+        delete buffer;
+        s->deleteLater();
+      });
     }
   });
   return true;

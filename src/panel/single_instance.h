@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per user and program folder. The second copy asks the first
-// to bring its panel to the front and then ends without reading or writing.
+// to bring its panel to the front (and to load the command file it was given)
+// and then ends without reading or writing.
 #include <QObject>
 #include <QString>
 
@@ -18,12 +19,15 @@ class SingleInstance : public QObject {
   ~SingleInstance() override;
 
   // True when this is the first copy (it now listens); false when another copy
-  // answered and was asked to come to the front.
-  bool acquire();
+  // answered and was asked to come to the front and to load file (an absolute
+  // path; empty for none).
+  bool acquire(const QString& file = QString());
 
  signals:
   // Another copy started: bring the panel to the front.
   void activate_requested();
+  // Another copy started with a command file: load it.
+  void open_requested(const QString& file);
 
  private:
   QString key_;

@@ -16,14 +16,127 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace vimble {
+
+CommandLine parse_command_line(const QStringList& args, const QString& workingDir) {
+  CommandLine cl;
+  auto fail = [&cl](const QString& why) {
+    cl.action = CommandLine::Action::Error;
+    cl.error = why;
+    return cl;
+  };
+  bool optionsEnded = false;
+  for (const QString& arg : args) {
+    if (!optionsEnded && arg == QLatin1String("--")) {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
+      cl.action = CommandLine::Action::Help;
+      return cl;
+    } else if (!optionsEnded && arg == QLatin1String("--version")) {
+      cl.action = CommandLine::Action::Version;
+      return cl;
+    } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+      return fail(QStringLiteral("unknown option %1").arg(arg));
+    } else if (!cl.file.isEmpty()) {
+      return fail(QStringLiteral("one command file at a time"));
+    } else {
+      cl.file = QDir::cleanPath(QDir(workingDir).absoluteFilePath(arg));
+    }
+  }
+  if (cl.file.isEmpty()) return cl;
+  // Command files always carry ".vmb" (exact case): any other name would be
+  // loaded as a different file, the one the name rule makes of it.
+  if (!cl.file.endsWith(QLatin1String(".vmb"))) return fail(QStringLiteral("%1: a command file's name ends in .vmb").arg(cl.file));
+  const QFileInfo info(cl.file);
+  if (!info.exists()) return fail(QStringLiteral("%1: no such file").arg(cl.file));
+  if (!info.isFile() || !info.isReadable()) return fail(QStringLiteral("%1: not a readable file").arg(cl.file));
+  return cl;
+}
+
+QString help_text() {
+  return QStringLiteral(
+      "Usage: vimble [FILE.vmb]\n"
+      "Vimble drives other programs for you: a floating panel of buttons that start a\n"
+      "target program and replay stored key strokes, texts, waits and mouse clicks into it.\n"
+      "\n"
+      "  FILE.vmb     start with this command file loaded; when Vimble already runs for\n"
+      "               the same program folder, that panel loads it and comes to the front\n"
+      "  -h, --help   show this help and exit\n"
+      "  --version    show the version and exit\n"
+      "\n"
+      "Program folder (key.txt, command files, recent-file list): $VIMBLE_HOME when set,\n"
+      "else the executable's folder when it holds key.txt, else $XDG_DATA_HOME/vimble\n"
+      "(~/.local/share/vimble). Settings: $XDG_CONFIG_HOME/vimble/vimble.ini.\n"
+      "Vimble needs an X11 display; in a Wayland session it runs on XWayland.\n");
+}
+
+QString version_line() { return QStringLiteral("Vimble ") + kVersionText + QLatin1Char('\n'); }
+
+bool is_wayland_session() {
+  return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") ||
+         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString xwayland_notice() {
+  return QStringLiteral(
+      "Wayland のセッションでは、Vimble は XWayland の上で動きます。\r"
+      "キーとクリックが届くのは、XWayland の上で動くプログラム (X11 のプログラム) だけです。"
+      "Vimble が起動するプログラムには、X11 を使うよう伝えます (Qt, GTK, SDL)。\r"
+      "\r"
+      "In a Wayland session Vimble runs on XWayland: its keys and clicks reach only programs "
+      "that run under XWayland (X11 programs). Vimble asks the programs it starts to use X11 "
+      "(Qt, GTK, SDL).");
+}
+
+namespace {
+
+// Shown once per user: remembered in the settings store as soon as it was shown.
+void notice_xwayland_once(const QString& appName, Dialogs& dialogs) {
+  QSettings store(QSettings::IniFormat, QSettings::UserScope, appName, appName);
+  const QString key = QStringLiteral("Desktop/XWaylandNoticeShown");
+  if (store.value(key).toInt() == 1) return;
+  store.setValue(key, 1);
+  store.sync();
+  dialogs.message(xwayland_notice(), Dialogs::Icon::Information);
+}
+
+int print(std::FILE* to, const QString& text, int code) {
+  std::fputs(text.toLocal8Bit().constData(), to);
+  return code;
+}
+
+}  // namespace
+
 int run_vimble(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    std::fprintf(stderr, "vimble: no display to show the panel on (DISPLAY is not set)\n");
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+  const CommandLine cl = parse_command_line(args, QDir::currentPath());
+  switch (cl.action) {
+    case CommandLine::Action::Help: return print(stdout, help_text(), 0);
+    case CommandLine::Action::Version: return print(stdout, version_line(), 0);
+    case CommandLine::Action::Error:
+      return print(stderr, QStringLiteral("vimble: %1\nTry 'vimble --help'.\n").arg(cl.error), 2);
+    case CommandLine::Action::Run: break;
+  }
+
+  // Keys and clicks go through X11, so the panel must live on the same X
+  // display: in a Wayland session that is XWayland.
+  const bool wayland = is_wayland_session();
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (wayland) {
+    // Target programs started from the panel inherit this: Qt, GTK and SDL
+    // programs then run under XWayland too, where the keys reach them.
+    qputenv("GDK_BACKEND", "x11");
+    qputenv("SDL_VIDEODRIVER", "x11");
+  }
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "vimble: no display to show the panel on (DISPLAY is not set)%s\n",
+                 wayland ? "; in a Wayland session Vimble needs XWayland" : "");
     return 1;
   }
   // Opened before Qt: Qt's X11 plugin aborts on a display it cannot reach, so
@@ -37,15 +150,18 @@ int run_vimble(int argc, char** argv) {
   QApplication app(argc, argv);
   // The panel ends the program itself, after saving; the version window must not.
   app.setQuitOnLastWindowClosed(false);
+  app.setDesktopFileName(QStringLiteral("io.github.vimble.Vimble"));
 
   AppState state;
   state.appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   if (state.appName.isEmpty()) state.appName = QStringLiteral("vimble");
-  state.programFolder = find_program_folder(QCoreApplication::applicationDirPath());
+  state.programFolder = find_program_folder(QCoreApplication::applicationDirPath(), state.appName);
 
-  // A second copy hands over to the first and ends, reading and writing nothing.
+  // A second copy hands over to the first (with the file to load) and ends,
+  // reading and writing nothing.
   SingleInstance instance(instance_key(state.programFolder));
-  if (!instance.acquire()) return 0;
+  if (!instance.acquire(cl.file)) return 0;
+  if (wayland) std::fprintf(stderr, "vimble: Wayland session: running on XWayland; keys and clicks reach only X11 programs\n");
 
   QtDialogs dialogs;
   QtRunTimers timers;
@@ -63,6 +179,7 @@ int run_vimble(int argc, char** argv) {
   });
   QObject::connect(&timers, &RunTimers::pointer_tick, panel.balloon(), &Balloon::timer_tick);
   QObject::connect(&instance, &SingleInstance::activate_requested, &panel, &PanelWindow::bring_to_front);
+  QObject::connect(&instance, &SingleInstance::open_requested, &panel, &PanelWindow::open_when_free);
 
   // The read-me opens in the text editor; its message boxes belong to it, and
   // to the panel while no editor is open.
@@ -80,6 +197,11 @@ int run_vimble(int argc, char** argv) {
   if (!panel.start_up()) return 1;
   QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   panel.show();
+  if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
+  if (wayland) {
+    QTimer::singleShot(0, &panel, [&state, &dialogs] { notice_xwayland_once(state.appName, dialogs); });
+  }
   return app.exec();
 }
+
 }  // namespace vimble

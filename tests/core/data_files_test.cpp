@@ -1,3 +1,4 @@
+#include "core/command_file.h"
 #include "core/key_table.h"
 #include "core/sjis.h"
 #include "test_util.h"
@@ -71,6 +72,45 @@ TEST(DataFiles, KeyTxtCarriesTheCodeWordsANewUserNeeds) {
     }
     EXPECT_TRUE(text && set) << "slot " << slot;
   }
+}
+
+// The sample a new user starts with: an xterm as target, six named slots
+// whose keys all exist in the shipped key.txt, and texts for them to type.
+TEST(DataFiles, SampleCommandSetLoadsWithTheShippedKeys) {
+  test::Folder f;
+  f.write(QStringLiteral("key.txt"), source("key.txt"));
+  QFile built(QStringLiteral(VIMBLE_BINARY_DIR "/sample.vmb"));
+  ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+  f.write(QStringLiteral("sample.vmb"), built.readAll());
+  ASSERT_FALSE(key_read(f.state).has_value());
+  new_command_set(f.state);
+  test::RecordingDialogs dialogs;
+  QString name = QStringLiteral("sample");
+  EXPECT_EQ(file_read(f.state, name, dialogs), 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(f.state.fileHeader.version, QStringLiteral("Vimble Version 1.21"));
+  EXPECT_TRUE(f.state.fileHeader.program.startsWith(QStringLiteral("xterm "))) << qPrintable(f.state.fileHeader.program);
+  ASSERT_EQ(f.state.commandSlots.size(), size_t(20));
+  const struct {
+    const char* name;
+    int keys;
+    int count;
+  } want[] = {{"Hello", 2, 0}, {"日本語", 2, 0}, {"Keys", 4, 0}, {"Wait 3s", 5, 0}, {"Repeat 3", 3, 3}, {"Clear", 2, 0}};
+  for (size_t s = 0; s < f.state.commandSlots.size(); ++s) {
+    const CommandSlot& slot = f.state.commandSlots[s];
+    if (s >= std::size(want)) {
+      EXPECT_TRUE(slot.name.isEmpty() && slot.keys.isEmpty()) << "slot " << s + 1;
+      continue;
+    }
+    EXPECT_EQ(slot.name, QString::fromUtf8(want[s].name));
+    // Every reference survived re-linking against key.txt: none dropped.
+    EXPECT_EQ(slot.keys.split(QLatin1Char(',')).size(), want[s].keys) << qPrintable(slot.keys);
+    EXPECT_FALSE(slot.keys.endsWith(QLatin1Char(','))) << qPrintable(slot.keys);
+    EXPECT_EQ(slot.repeat, want[s].count > 0 ? 1 : 0);
+    EXPECT_EQ(slot.count, want[s].count);
+  }
+  EXPECT_EQ(f.state.commandSlots[1].text, QStringLiteral("echo こんにちは、Vimble です"));
+  EXPECT_TRUE(f.state.commandSlots[3].keys.contains(QStringLiteral("3秒待つ")));
 }
 
 }  // namespace

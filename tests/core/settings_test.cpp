@@ -240,6 +240,30 @@ TEST_F(ProgramFolder, SeedingNeverOverwritesTheUsersFiles) {
   EXPECT_EQ(read(folder + QStringLiteral("/ReadMe.txt")), QByteArray("readme"));
 }
 
+// The first start comes up with the sample loaded; later starts never bring
+// it back or touch the recent list.
+TEST_F(ProgramFolder, FirstStartSeedsTheSampleAsTheRecentFile) {
+  make(QStringLiteral("usr/share/vimble/key.txt"), "1,shared");
+  make(QStringLiteral("usr/share/vimble/sample.vmb"), "sample");
+  const QString exe = root.path() + QStringLiteral("/usr/bin");
+  const QString folder = find_program_folder(exe, QStringLiteral("vimble"));
+  EXPECT_EQ(read(folder + QStringLiteral("/sample.vmb")), QByteArray("sample"));
+  EXPECT_EQ(read(folder + QStringLiteral("/vimble.ini")), QByteArray("sample.vmb\r\n"));
+
+  QFile::remove(folder + QStringLiteral("/sample.vmb"));
+  make(QStringLiteral("data/vimble/vimble.ini"), "mine.vmb\r\n");
+  find_program_folder(exe, QStringLiteral("vimble"));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/sample.vmb")));
+  EXPECT_EQ(read(folder + QStringLiteral("/vimble.ini")), QByteArray("mine.vmb\r\n"));
+}
+
+TEST_F(ProgramFolder, FirstStartWithoutAnInstalledSampleWritesNoList) {
+  make(QStringLiteral("usr/share/vimble/key.txt"), "1,shared");
+  const QString folder = find_program_folder(root.path() + QStringLiteral("/usr/bin"), QStringLiteral("vimble"));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/key.txt")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/vimble.ini")));
+}
+
 TEST_F(ProgramFolder, DefaultDataHomeUnderHome) {
   qunsetenv("XDG_DATA_HOME");
   const QString folder = find_program_folder(root.path() + QStringLiteral("/nowhere"));

@@ -1,11 +1,15 @@
 // Grid arithmetic, placement, font fitting and support-page rules of the panel.
 #include "panel/grid.h"
+#include "panel/open_file.h"
 #include "panel/single_instance.h"
+#include "panel/startup.h"
 #include "panel/support_page.h"
 
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,9 @@ TEST(ProgramCaption, CutBeforeVmbAnyCase) {
   EXPECT_EQ(program_caption(st), QStringLiteral("a"));
   st.settings.recentFiles[2] = QStringLiteral("plain");
   EXPECT_EQ(program_caption(st), QStringLiteral("plain"));
+  // A file opened from outside the program folder shows its name only.
+  st.settings.recentFiles[2] = QStringLiteral("/home/u/my.sets/作業.vmb");
+  EXPECT_EQ(program_caption(st), QStringLiteral("作業"));
 }
 
 TEST(SupportPage, FailureMessageLines) {
@@ -134,6 +141,104 @@ TEST(SingleInstanceKey, PerFolder) {
   EXPECT_EQ(instance_key(a.path()), instance_key(a.path() + QStringLiteral("/")));
   EXPECT_NE(instance_key(a.path()), instance_key(b.path()));
   EXPECT_TRUE(instance_key(a.path()).startsWith(QStringLiteral("vimble-")));
+}
+
+
+// A command file from the command line: options, one file, named .vmb, present.
+TEST(CommandLineArgs, OptionsAndFiles) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  for (const char* f : {"set.vmb", "x.VMB", "-dash.vmb"}) {
+    QFile file(d + QLatin1Char('/') + QLatin1String(f));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QDir().mkpath(d + QStringLiteral("/folder.vmb"));
+  using A = CommandLine::Action;
+  struct Case {
+    QStringList args;
+    A action;
+    QString file;  // relative to d
+    QString error;  // part of the message
+  } cases[] = {
+      {{}, A::Run, {}, {}},
+      {{QStringLiteral("--help")}, A::Help, {}, {}},
+      {{QStringLiteral("-h"), QStringLiteral("--bogus")}, A::Help, {}, {}},
+      {{QStringLiteral("set.vmb"), QStringLiteral("--version")}, A::Version, {}, {}},
+      {{QStringLiteral("set.vmb")}, A::Run, QStringLiteral("set.vmb"), {}},
+      {{d + QStringLiteral("/sub/../set.vmb")}, A::Run, QStringLiteral("set.vmb"), {}},
+      {{QStringLiteral("--"), QStringLiteral("-dash.vmb")}, A::Run, QStringLiteral("-dash.vmb"), {}},
+      {{QStringLiteral("-dash.vmb")}, A::Error, {}, QStringLiteral("unknown option -dash.vmb")},
+      {{QStringLiteral("--bogus")}, A::Error, {}, QStringLiteral("unknown option --bogus")},
+      {{QStringLiteral("set.vmb"), QStringLiteral("set.vmb")}, A::Error, {}, QStringLiteral("one command file")},
+      {{QStringLiteral("x.VMB")}, A::Error, {}, QStringLiteral("ends in .vmb")},
+      {{QStringLiteral("gone.vmb")}, A::Error, {}, QStringLiteral("no such file")},
+      {{QStringLiteral("folder.vmb")}, A::Error, {}, QStringLiteral("not a readable file")},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse_command_line(c.args, d);
+    const QString what = c.args.join(QLatin1Char(' '));
+    EXPECT_EQ(cl.action, c.action) << qPrintable(what);
+    if (!c.file.isEmpty()) {
+      EXPECT_EQ(cl.file, d + QLatin1Char('/') + c.file) << qPrintable(what);
+    }
+    if (!c.error.isEmpty()) {
+      EXPECT_TRUE(cl.error.contains(c.error)) << qPrintable(what) << " " << qPrintable(cl.error);
+    }
+  }
+}
+
+TEST(OpenFile, CommandFileCheckAndRecentName) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  auto make = [&d](const char* name, const QByteArray& bytes) {
+    QFile f(d + QLatin1Char('/') + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  EXPECT_TRUE(looks_like_command_file(make("ok.vmb", QByteArray("\x13\x00Vimble Version 1.21\x00\x00", 23))));
+  EXPECT_TRUE(looks_like_command_file(make("old.vmb", QByteArray("\x0e\x00Vimble \x82\x50\x81\x44\x82\x50\x82\x4f", 16))));
+  EXPECT_FALSE(looks_like_command_file(make("short.vmb", QByteArray("\x13\x00Vim", 5))));
+  EXPECT_FALSE(looks_like_command_file(make("count.vmb", QByteArray("\x03\x00Vimble", 8))));
+  EXPECT_FALSE(looks_like_command_file(make("text.vmb", "hello world, not a command file")));
+  EXPECT_FALSE(looks_like_command_file(d + QStringLiteral("/missing.vmb")));
+
+  AppState st;
+  st.programFolder = d + QStringLiteral("/home");
+  QDir().mkpath(st.programFolder + QStringLiteral("/sub"));
+  EXPECT_EQ(recent_name(st, st.programFolder + QStringLiteral("/a.vmb")), QStringLiteral("a.vmb"));
+  EXPECT_EQ(recent_name(st, d + QStringLiteral("/home/sub/../b.vmb")), QStringLiteral("b.vmb"));
+  EXPECT_EQ(recent_name(st, st.programFolder + QStringLiteral("/sub/c.vmb")), st.programFolder + QStringLiteral("/sub/c.vmb"));
+  EXPECT_EQ(recent_name(st, d + QStringLiteral("/d.vmb")), d + QStringLiteral("/d.vmb"));
+  // The full path is where loading and saving find the file.
+  EXPECT_EQ(st.program_path(d + QStringLiteral("/d.vmb")), d + QStringLiteral("/d.vmb"));
+  EXPECT_EQ(st.program_path(QStringLiteral("a.vmb")), st.programFolder + QStringLiteral("/a.vmb"));
+}
+
+// A second copy's request reaches the first: bring to front, and the file to
+// load, byte for byte (blanks, newlines and Japanese in the path).
+TEST(SingleInstanceChannel, SecondCopyHandsOverItsFile) {
+  QTemporaryDir dir;
+  const QString key = instance_key(dir.path());
+  SingleInstance first(key);
+  ASSERT_TRUE(first.acquire());
+  QStringList opened;
+  int activated = 0;
+  QObject::connect(&first, &SingleInstance::activate_requested, [&] { ++activated; });
+  QObject::connect(&first, &SingleInstance::open_requested, [&](const QString& f) { opened.append(f); });
+
+  const QString odd = dir.path() + QStringLiteral("/a b\n作業.vmb");
+  for (const QString& file : {QString(), odd}) {
+    // The request waits in the socket until the first copy's loop reads it.
+    SingleInstance copy(key);
+    EXPECT_FALSE(copy.acquire(file));
+    QEventLoop loop;
+    QObject::connect(&first, &SingleInstance::activate_requested, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(activated, 2);
+  EXPECT_EQ(opened, QStringList{odd});
 }
 
 }  // namespace

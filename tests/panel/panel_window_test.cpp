@@ -12,6 +12,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -106,6 +107,7 @@ class PanelWindowTest : public QObject {
   void close_writes_settings_and_closes_others();
   void close_refused_by_other_window();
   void single_instance_hands_over();
+  void open_command_file_from_outside();
 
  private:
   QTemporaryDir config_;
@@ -700,6 +702,75 @@ void PanelWindowTest::single_instance_hands_over() {
   // Another folder is another program.
   SingleInstance other(instance_key(QDir::tempPath()) + QStringLiteral("-t"));
   QVERIFY(other.acquire());
+}
+
+// A file handed over from outside (command line, second copy) becomes the
+// current file at the top of the list; one that is not a command file changes
+// nothing; under a modal window it waits until the panel is active again.
+void PanelWindowTest::open_command_file_from_outside() {
+  Fixture f;
+  f.command_file(QStringLiteral("f1.vmb"), {QStringLiteral("one")});
+  f.recent({QStringLiteral("f1.vmb")});
+  QTemporaryDir elsewhere;
+  {
+    AppState s;
+    s.programFolder = elsewhere.path();
+    new_command_set(s);
+    s.commandSlots[1].name = QStringLiteral("two");
+    QString n = QStringLiteral("other.vmb");
+    file_write(s, n);
+  }
+  const QString other = elsewhere.filePath(QStringLiteral("other.vmb"));
+  QVERIFY(f.start(false));
+  int closes = 0;
+  f.panel->onCloseTarget = [&] { ++closes; };
+  f.panel->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.panel.get()));
+  PanelWindow& p = *f.panel;
+  QCOMPARE(p.button_caption(0), QStringLiteral("one"));
+
+  p.open_command_file(other);
+  QCOMPARE(f.state.settings.recentFiles[0], other);
+  QCOMPARE(f.state.settings.recentFiles[1], QStringLiteral("f1.vmb"));
+  QCOMPARE(f.state.recentIndex, int16_t(0));
+  QVERIFY(f.action("recent_file_1")->isChecked());
+  QCOMPARE(f.action("recent_file_1")->text(), QStringLiteral("&1 ") + other);
+  QCOMPARE(p.button_caption(0), QString());
+  QCOMPARE(p.button_caption(1), QStringLiteral("two"));
+  QCOMPARE(p.button_caption(p.program_button()), QStringLiteral("other"));
+  QCOMPARE(closes, 1);
+  QVERIFY(p.button(p.program_button())->isEnabled());
+
+  // A file in the program folder goes by its name, and moves to the top.
+  p.open_command_file(f.dir.filePath(QStringLiteral("f1.vmb")));
+  QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
+  QCOMPARE(f.state.settings.recentFiles[1], other);
+  QCOMPARE(f.state.settings.recentFiles[2], QString());
+  QCOMPARE(p.button_caption(0), QStringLiteral("one"));
+
+  // Not a command file: the message, and nothing else changes.
+  QFile text(elsewhere.filePath(QStringLiteral("notes.vmb")));
+  QVERIFY(text.open(QIODevice::WriteOnly));
+  text.write("just text\r\n");
+  text.close();
+  p.open_command_file(text.fileName());
+  QCOMPARE(f.dialogs.messages(), QStringList{kNotCommandFileMessage});
+  QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
+  QCOMPARE(p.button_caption(0), QStringLiteral("one"));
+  QCOMPARE(closes, 2);
+
+  // Under a modal window (the command set editor) the file waits for the panel.
+  QDialog modal(&p);
+  modal.setModal(true);
+  modal.show();
+  QTRY_VERIFY(QApplication::activeModalWidget() == &modal);
+  p.open_when_free(other);
+  QCOMPARE(p.button_caption(1), QString());
+  QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
+  modal.close();
+  p.activateWindow();
+  QTRY_COMPARE(p.button_caption(1), QStringLiteral("two"));
+  QCOMPARE(f.state.settings.recentFiles[0], other);
 }
 
 QTEST_MAIN(PanelWindowTest)
