@@ -93,6 +93,7 @@ class X11Desktop final : public Desktop {
   SpareSlot* slot_for(KeySym ks);
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
+  void restore_fence();
 
   // Typing (x11_typing.cpp) -----------------------------------------------
   void type_taps(const std::vector<Tap>& taps);

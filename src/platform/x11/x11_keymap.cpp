@@ -333,14 +333,36 @@ void X11Desktop::restore_spares() {
   for (SpareSlot& s : spares_)
     if (s.bound && !s.pinned) changed.push_back(&s);
   if (changed.empty()) return;
+  // As before a rebinding: a client that has not yet read the last keys would
+  // find their keycodes empty and type nothing, so wait until it has.
+  bool used = false;
+  for (SpareSlot* s : changed) used |= s->usedSinceSync;
   sync_spares();
+  if (used) fence_and_wait();
+  const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   Clock::time_point ready{};
-  for (SpareSlot* s : changed)
-    ready = std::max(ready, s->deliveredAt + std::chrono::milliseconds(opt_.remapHoldMs));
+  for (SpareSlot* s : changed) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
   for (SpareSlot* s : changed) s->bound = 0;
   write_bindings(changed);
   XSync(dpy_, False);
+}
+
+// The fence keycode was empty before its first use; it is made empty again, so
+// the keyboard map after a run equals the one before.
+void X11Desktop::restore_fence() {
+  if (!fenceCode_) return;
+  XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+  if (!xkb) return;
+  if (XkbKeyNumGroups(xkb, fenceCode_) > 0) {
+    XkbChangeTypesOfKey(xkb, fenceCode_, 0, XkbGroup1Mask, nullptr, nullptr);
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = fenceCode_;
+    changes.num_key_syms = 1;
+    XkbChangeMap(dpy_, xkb, &changes);
+  }
+  XkbFreeKeyboard(xkb, 0, True);
 }
 
 }  // namespace vimble::x11

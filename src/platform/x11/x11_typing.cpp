@@ -175,6 +175,7 @@ void X11Desktop::release_all() {
   buttonsDown_.clear();
   restoreTimer_.stop();
   restore_spares();
+  restore_fence();
   XSync(dpy_, False);
 }
 
