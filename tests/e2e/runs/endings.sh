@@ -18,10 +18,12 @@ for ((cp = 0x4E00; n < 400; ++cp)); do
 done
 
 write_keys \
-  "1,J,,+(ab)${kanji}+(cd){TIMER 30}after"
+  "1,J,,+(ab)${kanji}+(cd)" \
+  '1,WAIT,,{TIMER 30}' \
+  '1,AFTER,,after'
 make_target
 {
-  slot '' '(0)J' 'j' 0 0
+  slot '' '(0)J,(1)WAIT,(2)AFTER' 'j' 0 0
   slot '' '' '' 0 0
   slot '' '' '' 0 0
   slot '' '' '' 0 0
@@ -29,9 +31,13 @@ make_target
 } | write_command_file run "$target"
 
 keys_down() { "$PROBE" keys; }
-# As start_vimble, with vimble's standard error kept.
+# As start_vimble, with vimble's standard error kept. Job control on: a
+# script's background job would otherwise start with SIGINT ignored, which
+# vimble respects, as a program started from a desktop session never has.
 start_vimble_logged() {
+  set -m
   "$VIMBLE" 2>"$work/stderr" & pids+=($!)
+  set +m
   vimble_pid=$!
   panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
   [ -n "$panel" ] || fail "no panel window"
