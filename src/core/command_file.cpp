@@ -1,6 +1,7 @@
 #include "core/command_file.h"
 
 #include "core/key_table.h"
+#include "core/safe_save.h"
 #include "core/sjis.h"
 
 #include <QFile>
@@ -235,14 +236,9 @@ int16_t file_write(AppState& state, QString& name) {
     put_u16(data, uint16_t(slot.count));
   }
 
-  // Written over from offset 0; a longer old file keeps its tail.
-  QFile file(state.program_path(name));
-  if (!file.open(QIODevice::ReadWrite)) return 1;
-  int16_t failed = 0;
-  if (!file.seek(0) || file.write(data) != data.size()) failed = 1;
-  file.close();
-  if (file.error() != QFileDevice::NoError) failed = 1;
-  return failed;
+  // A longer old file keeps its tail, as an overwrite from offset 0 would; the
+  // old file stays whole until the new content is safely on disk.
+  return save_file_safely(state.program_path(name), data, OldTail::Keep) ? 0 : 1;
 }
 
 void key_relink(AppState& state) {

@@ -24,8 +24,10 @@ QString normalize_name(const QString& name);
 // check). Returns non-zero when a file step failed.
 int16_t file_read(AppState& state, QString& name, Dialogs& dialogs);
 
-// Saves fileHeader and commandSlots under <programFolder>/<name>, written over
-// from offset 0 without shortening the file; name is normalised in place.
+// Saves fileHeader and commandSlots under <programFolder>/<name>; a longer old
+// file keeps its bytes beyond the new end. The new file replaces the old one
+// only once it is complete on disk: on failure (non-zero) the old file is as it
+// was. name is normalised in place.
 int16_t file_write(AppState& state, QString& name);
 
 // Recomputes every stored key reference's index from its name; references to

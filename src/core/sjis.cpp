@@ -1,5 +1,7 @@
 #include "core/sjis.h"
 
+#include "core/safe_save.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -166,11 +168,7 @@ bool write_sjis_lines(const QString& path, const QStringList& lines) {
     data.append(to_sjis(line));
     data.append("\r\n", 2);
   }
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const bool ok = file.write(data) == data.size();
-  file.close();
-  return ok && file.error() == QFileDevice::NoError;
+  return save_file_safely(path, data);
 }
 
 }  // namespace vimble

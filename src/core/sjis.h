@@ -16,7 +16,8 @@ QString from_sjis(const QByteArray& bytes);
 // line end at the very end of the file adds no empty line. False when the file
 // cannot be opened or read (lines is then empty).
 bool read_sjis_lines(const QString& path, QStringList& lines);
-// Creates or empties the file and writes each line followed by CR LF.
+// Replaces the file with each line followed by CR LF; on failure the old file
+// is left as it was.
 bool write_sjis_lines(const QString& path, const QStringList& lines);
 
 }  // namespace vimble

@@ -322,6 +322,21 @@ void Interpreter::stop() {
 
 void Interpreter::stop_runs() { stop(); }
 
+void Interpreter::disabled_button_pressed(int n) {
+  if (clickDepth_ == 0 || n != state_.lastButton || n == panel_.stop_button()) return;
+  lateClick_ = n;
+  lateClickMark_ = inputMark_;
+}
+
+int Interpreter::take_late_click() {
+  if (clickDepth_ > 0) return -1;
+  const int n = lateClick_;
+  lateClick_ = -1;
+  // A press followed by more input came while the run still visibly went on.
+  if (n < 0 || lateClickMark_ != inputMark_ || state_.stopRequested == 1) return -1;
+  return n;
+}
+
 void Interpreter::abort_nesting(const QString& what) {
   qWarning().noquote() << QStringLiteral("Run stopped: %1 nests more than %2 runs deep").arg(what).arg(kMaxDepth);
   aborting_ = true;

@@ -49,6 +49,13 @@ class Interpreter {
   // so a long timed wait does not keep the program alive).
   void stop_runs();
 
+  // A left press on panel button n while it is disabled. A press on the
+  // running slot's own button that comes after the run's last input is kept:
+  // the user clicked a run that was, for them, already over.
+  void disabled_button_pressed(int n);
+  // Once the outermost run has ended: the button of such a kept press, or -1.
+  int take_late_click();
+
   // The key texts that the panel fills into AppState::specialKeys on load.
   static void fill_special_keys(AppState& state);
 
@@ -85,6 +92,9 @@ class Interpreter {
   int slotDepth_ = 0;
   int textClickDepth_ = 0;
   int clickDepth_ = 0;
+  uint64_t inputMark_ = 0;  // counts the inputs sent to the target
+  int lateClick_ = -1;
+  uint64_t lateClickMark_ = 0;
   bool aborting_ = false;
 };
 

@@ -44,6 +44,7 @@ int16_t Interpreter::send_to_target(const QString& key) {
 }
 
 void Interpreter::send_with_raw_specials(const QString& keys) {
+  ++inputMark_;
   QString rest = keys;
   while (!rest.isEmpty()) {
     int at = -1;
@@ -144,6 +145,7 @@ void Interpreter::mouse_text(const QString& text) {
 }
 
 void Interpreter::mouse_action(const QString& code, int32_t x, int32_t y) {
+  ++inputMark_;
   x = std::clamp(x, 0, 65535);
   y = std::clamp(y, 0, 65535);
   const bool isDouble = code.size() > 1;

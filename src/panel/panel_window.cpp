@@ -450,7 +450,9 @@ void PanelWindow::button_hover(int n) {
 }
 
 bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress) {
+  // A second press soon after the first comes as a double click.
+  if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
+      e->type() == QEvent::MouseButtonDblClick) {
     for (size_t n = 0; n < buttons_.size(); ++n) {
       if (buttons_[n] != o) continue;
       if (e->type() == QEvent::MouseMove) {
@@ -462,9 +464,12 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
           button_hover(static_cast<int>(n));
         // The button ignores moves; they must not reach the background.
         return true;
-      } else if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+      } else if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton &&
+                 e->type() == QEvent::MouseButtonPress) {
         open_command_settings();
         return true;
+      } else if (!buttons_[n]->isEnabled() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (onDisabledButtonPress) onDisabledButtonPress(static_cast<int>(n));
       }
       break;
     }
@@ -515,14 +520,19 @@ void PanelWindow::closeEvent(QCloseEvent* e) {
   else
     state_.stopRequested = 1;
   if (onCloseTarget) onCloseTarget();
+  save_at_end();
+  e->accept();
+  emit closed_down();
+}
+
+void PanelWindow::save_at_end() {
+  if (closedDown_) return;
   const QPoint p = pos();
   close_panel_state(state_, static_cast<int>(std::lround(pixels_to_twips(p.x()))),
                     static_cast<int>(std::lround(pixels_to_twips(p.y()))),
                     static_cast<int>(std::lround(pixels_to_twips(width()))),
                     static_cast<int>(std::lround(pixels_to_twips(height()))));
   closedDown_ = true;
-  e->accept();
-  emit closed_down();
 }
 
 }  // namespace vimble

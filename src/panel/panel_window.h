@@ -41,6 +41,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::function<void(int)> onButtonClick;   // click of panel button n
   std::function<void()> onCloseTarget;      // close_target()
   std::function<void()> onStopRuns;         // ends the runs in progress, as STOP does
+  std::function<void(int)> onDisabledButtonPress;  // left press on disabled button n
   std::function<bool(const QUrl&)> urlOpener;  // default: the desktop's browser
   // Windows that come with later parts; their menu items stay absent until set.
   void set_command_settings_handler(std::function<void()> fn);
@@ -79,6 +80,9 @@ class PanelWindow : public QMainWindow, public PanelPort {
   double client_width_tw() const;
   double client_height_tw() const;
   bool is_closed_down() const { return closedDown_; }
+  // Stores the placement and the settings as closing does, once; for endings
+  // that do not go through closing (a signal).
+  void save_at_end();
 
   // Menu handlers.
   void stack_on_top();

@@ -5,6 +5,7 @@
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "exec/file_choice_window.h"
+#include "panel/ending_signals.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
 #include "platform/x11/x11_desktop.h"
@@ -16,10 +17,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace vimble {
 
@@ -110,6 +114,17 @@ int print(std::FILE* to, const QString& text, int code) {
   return code;
 }
 
+// Set while the panel lives. Qt and Xlib end the process with exit() when
+// the X connection breaks; the settings are still saved then.
+std::function<void()> saveOnExit;
+void save_on_exit() {
+  if (!saveOnExit) return;
+  const auto save = std::move(saveOnExit);
+  saveOnExit = nullptr;
+  save();
+  std::fprintf(stderr, "vimble: the X connection closed: settings saved\n");
+}
+
 }  // namespace
 
 int run_vimble(int argc, char** argv) {
@@ -170,7 +185,21 @@ int run_vimble(int argc, char** argv) {
   dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
-  panel.onButtonClick = [&interpreter](int n) { interpreter.click(n); };
+  // A press on a slot's button in the instant its run ends finds the button
+  // still disabled; it runs as soon as the run is over instead of being lost.
+  panel.onDisabledButtonPress = [&interpreter](int n) { interpreter.disabled_button_pressed(n); };
+  panel.onButtonClick = [&interpreter, &panel](int n) {
+    interpreter.click(n);
+    const int late = interpreter.take_late_click();
+    if (late < 0) return;
+    QMetaObject::invokeMethod(
+        &panel,
+        [&panel, late] {
+          QPushButton* b = panel.button(late);
+          if (b && b->isEnabled() && b->isVisible() && panel.onButtonClick) panel.onButtonClick(late);
+        },
+        Qt::QueuedConnection);
+  };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
   panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
   // PointerTimer hides the panel's balloons and also times the mouse waits.
@@ -195,13 +224,27 @@ int run_vimble(int argc, char** argv) {
   });
 
   if (!panel.start_up()) return 1;
+  // A session that ends sends these: the run stops, nothing stays pressed or
+  // rebound, the settings are saved, and the event loops unwind.
+  EndingSignals endings([&](int sig) {
+    interpreter.stop_runs();
+    desktop->release_all();
+    panel.save_at_end();
+    std::fprintf(stderr, "vimble: ended by %s: run stopped, keys released, settings saved\n",
+                 signal_name(sig));
+    QCoreApplication::exit(128 + sig);
+  });
   QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  static const bool hooked = std::atexit(save_on_exit) == 0;
+  if (hooked) saveOnExit = [&panel] { panel.save_at_end(); };
   panel.show();
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
   if (wayland) {
     QTimer::singleShot(0, &panel, [&state, &dialogs] { notice_xwayland_once(state.appName, dialogs); });
   }
-  return app.exec();
+  const int code = app.exec();
+  saveOnExit = nullptr;
+  return code;
 }
 
 }  // namespace vimble

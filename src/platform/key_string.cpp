@@ -267,6 +267,28 @@ QString named_key_name(NamedKey key) {
   return QStringLiteral("?");
 }
 
+QString print_key_events(const std::vector<KeyEvent>& events) {
+  QString out;
+  for (const KeyEvent& e : events) {
+    switch (e.type) {
+      case KeyEvent::ModDown:
+        out += e.mod == ModShift ? u'+' : e.mod == ModCtrl ? u'^' : u'%';
+        out += u'(';
+        break;
+      case KeyEvent::ModUp: out += u')'; break;
+      case KeyEvent::Char: {
+        const char32_t c = e.ch;
+        const bool special = c < 0x10000 && (QChar::isSurrogate(c) || QStringLiteral("+^%(){}~").contains(QChar(c)));
+        const QString text = c < 0x10000 ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+        out += special ? u'{' + text + u'}' : text;
+        break;
+      }
+      case KeyEvent::Key: out += u'{' + named_key_name(e.key) + u'}'; break;
+    }
+  }
+  return out;
+}
+
 QString describe_key_events(const std::vector<KeyEvent>& events) {
   QStringList parts;
   for (const KeyEvent& e : events) {

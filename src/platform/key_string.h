@@ -57,6 +57,11 @@ KeyStringResult parse_key_string(QStringView text);
 // Readable form of an event list for logs and tests, e.g. "+S a -S {TAB}".
 QString describe_key_events(const std::vector<KeyEvent>& events);
 
+// A key string that parse_key_string reads back into exactly these events
+// (for a list that came from it): modifiers as "+(...)" groups, named keys
+// and the syntax's own characters in braces.
+QString print_key_events(const std::vector<KeyEvent>& events);
+
 // The brace name of a named key ("TAB", "F4"), for logs.
 QString named_key_name(NamedKey key);
 

@@ -116,5 +116,41 @@ TEST(KeyString, LargestCountIsAccepted) {
   EXPECT_EQ(r.events.size(), static_cast<size_t>(kMaxKeyRepeat));
 }
 
+TEST(KeyString, CanonicalPrintReadsBackToTheSameEvents) {
+  struct Case {
+    const char* text;       // UTF-8
+    const char* canonical;  // what print_key_events gives for it
+  };
+  const Case cases[] = {
+      {"+(ab)c", "+(ab)c"},
+      {"+^a", "+(^(a))"},
+      {"+(+(a)b)", "+(ab)"},
+      {"{+}{^}{%}{~}{(}{)}{{}{}}", "{+}{^}{%}{~}{(}{)}{{}{}}"},
+      {"~\r\n\t{enter 2}", "{ENTER}{ENTER}{TAB}{ENTER}{ENTER}"},
+      {"%{F4}{bs}x", "%({F4}){BACKSPACE}x"},
+      {"漢字𠀋 ", "漢字𠀋 "},
+      {"+()", "+()"},
+      {"(ab)", "ab"},
+  };
+  for (const Case& c : cases) {
+    QString text = QString::fromUtf8(c.text);
+    text.replace(QStringLiteral("\\r"), QStringLiteral("\r")).replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+    const KeyStringResult r = parse_key_string(text);
+    ASSERT_TRUE(r.ok()) << c.text;
+    const QString printed = print_key_events(r.events);
+    EXPECT_EQ(printed.toStdString(), c.canonical) << c.text;
+    const KeyStringResult again = parse_key_string(printed);
+    ASSERT_TRUE(again.ok()) << c.text;
+    EXPECT_EQ(again.events, r.events) << c.text;
+  }
+  // Two separate halves of a surrogate pair stay two characters.
+  const char16_t halves[] = {u'{', 0xD840, u'}', u'{', 0xDC0B, u'}'};
+  const KeyStringResult r = parse_key_string(QStringView(halves, 6));
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(r.events.size(), 2u);
+  EXPECT_EQ(parse_key_string(print_key_events(r.events)).events, r.events);
+}
+
 }  // namespace
 }  // namespace vimble

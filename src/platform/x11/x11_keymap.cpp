@@ -338,19 +338,29 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
 }
 
 void X11Desktop::restore_spares() {
-  clear_fence();
   std::vector<SpareSlot*> changed;
   for (SpareSlot& s : spares_)
     if (s.bound && !s.pinned) changed.push_back(&s);
-  if (changed.empty()) return;
+  if (changed.empty()) {
+    clear_fence();
+    return;
+  }
+  // As before a rebinding: a client that has not yet read the last keys would
+  // find their keycodes empty and type nothing, so wait until it has.
+  bool used = false;
+  for (SpareSlot* s : changed) used |= s->usedSinceSync;
   sync_spares();
+  if (used) fence_and_wait();
+  const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   Clock::time_point ready{};
-  for (SpareSlot* s : changed)
-    ready = std::max(ready, s->deliveredAt + std::chrono::milliseconds(opt_.remapHoldMs));
+  for (SpareSlot* s : changed) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
   for (SpareSlot* s : changed) s->bound = 0;
   write_bindings(changed);
+  // Last, since the wait above may have used the fence keycode again.
+  clear_fence();
   XSync(dpy_, False);
 }
+
 
 }  // namespace vimble::x11

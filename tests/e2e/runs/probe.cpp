@@ -2,6 +2,7 @@
 // from the drawn picture instead of guessing the toolkit's metrics.
 // Usage: runs_probe column WINDOW X   -> "y0 y1 rrggbb" per run of one colour
 //        runs_probe row WINDOW Y      -> "x0 x1 rrggbb" per run of one colour
+//        runs_probe keys              -> the keycodes the server has down
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,6 +29,16 @@ unsigned long rgb(XImage* img, const Visual* v, int x, int y) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "keys") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    char keys[32];
+    XQueryKeymap(d, keys);
+    for (int kc = 0; kc < 256; ++kc)
+      if (keys[kc / 8] & (1 << (kc % 8))) std::printf("%d\n", kc);
+    XCloseDisplay(d);
+    return 0;
+  }
   if (argc != 4 || (std::strcmp(argv[1], "column") != 0 && std::strcmp(argv[1], "row") != 0)) {
     std::fprintf(stderr, "usage: runs_probe column|row WINDOW POS\n");
     return 2;
