@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vimble {
 namespace {
 
@@ -219,6 +221,13 @@ void CommandSetEditor::activation_step() {
   const QString text = QStringLiteral("Mouse") + capture.mid(p + 1);
   state_.captureText.clear();
   if (n >= 0 && n < kTextBoxes && has_slot(int(n))) texts_[size_t(n)]->setText(text);
+}
+
+QPoint CommandSetEditor::capture_window_pos(int textIndex) const {
+  const QLabel* label = textLabels_[size_t(std::clamp(textIndex, 0, kTextBoxes - 1))];
+  const QPoint outer = frameGeometry().topLeft();
+  return {outer.x() + textFrame_->x() + label->x(),
+          outer.y() + textFrame_->y() + label->y() + twips_to_pixels(600)};
 }
 
 void CommandSetEditor::run_child(const std::function<void()>& open) {

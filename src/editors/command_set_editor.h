@@ -49,6 +49,10 @@ class CommandSetEditor : public QDialog {
   // Asks for the target program; "" when cancelled. Default: a file dialog.
   std::function<QString()> browseForProgram;
 
+  // Where the capture window for text box k goes (screen pixels, its outer
+  // top-left): near the box's number label, 600 twips lower.
+  QPoint capture_window_pos(int textIndex) const;
+
   // Steps run when the editor becomes active again (public for the windows it opens).
   void activation_step();
 

@@ -178,6 +178,9 @@ class CommandSetEditorTest : public QObject {
     };
     QTest::mouseDClick(e.text_box(3), Qt::LeftButton);
     QCOMPARE(asked, 3);
+    // The capture window comes up near the number label of box 3 (3360 + 240, 1320 + 1440 + 600 twips).
+    const QPoint at = e.capture_window_pos(3) - e.frameGeometry().topLeft();
+    QVERIFY(qAbs(at.x() - 240) <= 1 && qAbs(at.y() - 224) <= 1);
     QCOMPARE(e.text_box(3)->text(), QStringLiteral("Mouse:L:100:200"));
     QCOMPARE(state_.commandSlots[3].text, QStringLiteral("Mouse:L:100:200"));
     QVERIFY(state_.captureText.isEmpty());
