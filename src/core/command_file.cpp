@@ -138,8 +138,8 @@ void new_command_set(AppState& state) {
   state.fileHeader.slotCount = int16_t(slotTotal);
 }
 
-int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
-  name = normalize_name(name);
+int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName) {
+  if (!exactName) name = normalize_name(name);
   if (name == QStringLiteral(".vmb")) name.clear();
   const QString path = state.program_path(name);
   int16_t failed = 0;

@@ -21,8 +21,9 @@ QString normalize_name(const QString& name);
 
 // Loads <programFolder>/<name> into fileHeader and commandSlots; name is
 // normalised in place. A missing file is created empty (and then fails the
-// check). Returns non-zero when a file step failed.
-int16_t file_read(AppState& state, QString& name, Dialogs& dialogs);
+// check). Returns non-zero when a file step failed. With exactName the name is
+// taken as listed (a chooser entry such as "a.VMB" names that very file).
+int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName = false);
 
 // Saves fileHeader and commandSlots under <programFolder>/<name>, written over
 // from offset 0 without shortening the file; name is normalised in place.
