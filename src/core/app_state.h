@@ -41,6 +41,7 @@ struct AppState {
 
   QString versionText = kVersionText;
   QString captureText;
+  SlotClipboard slotClipboard;  // the key sequence editor's copy buffer
 
   int16_t key_count() const { return static_cast<int16_t>(keyTable.size()); }
   // Slot buttons of the grid: (rows - 1) x columns.

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <limits>
 
@@ -139,8 +142,8 @@ void new_command_set(AppState& state) {
   state.fileHeader.slotCount = int16_t(slotTotal);
 }
 
-int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
-  name = normalize_name(name);
+int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName) {
+  if (!exactName) name = normalize_name(name);
   if (name == QStringLiteral(".vmb")) name.clear();
   const QString path = state.program_path(name);
   int16_t failed = 0;
@@ -217,7 +220,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
   return failed;
 }
 
-int16_t file_write(AppState& state, QString& name) {
+int16_t file_write(AppState& state, QString& name, QString* error) {
   name = normalize_name(name);
   state.fileHeader.version = QStringLiteral("Vimble ") + state.versionText;
 
@@ -238,7 +241,9 @@ int16_t file_write(AppState& state, QString& name) {
 
   // A longer old file keeps its tail, as an overwrite from offset 0 would; the
   // old file stays whole until the new content is safely on disk.
-  return save_file_safely(state.program_path(name), data, OldTail::Keep) ? 0 : 1;
+  if (save_file_safely(state.program_path(name), data, OldTail::Keep)) return 0;
+  if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  return 1;
 }
 
 void key_relink(AppState& state) {

@@ -21,14 +21,15 @@ QString normalize_name(const QString& name);
 
 // Loads <programFolder>/<name> into fileHeader and commandSlots; name is
 // normalised in place. A missing file is created empty (and then fails the
-// check). Returns non-zero when a file step failed.
-int16_t file_read(AppState& state, QString& name, Dialogs& dialogs);
+// check). Returns non-zero when a file step failed. With exactName the name is
+// taken as listed (a chooser entry such as "a.VMB" names that very file).
+int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName = false);
 
 // Saves fileHeader and commandSlots under <programFolder>/<name>; a longer old
 // file keeps its bytes beyond the new end. The new file replaces the old one
 // only once it is complete on disk: on failure (non-zero) the old file is as it
-// was. name is normalised in place.
-int16_t file_write(AppState& state, QString& name);
+// was. name is normalised in place. On failure, *error (when given) says why.
+int16_t file_write(AppState& state, QString& name, QString* error = nullptr);
 
 // Recomputes every stored key reference's index from its name; references to
 // names no longer in the key table are dropped.

@@ -8,7 +8,8 @@ namespace vimble {
 class Dialogs {
  public:
   enum class Icon { None, Critical, Question, Exclamation, Information };
-  enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+  // OkCancelDefaultCancel: a question whose safe answer, Cancel, is the default.
+  enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, OkCancelDefaultCancel };
   enum class Answer { Ok, Cancel, Yes, No };
 
   virtual ~Dialogs() = default;

@@ -1,6 +1,7 @@
 #pragma once
 // Records shared by every part of the program.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -50,6 +51,16 @@ struct RecentMenuItem {
   QString caption;
   bool visible = false;
   bool checked = false;
+};
+
+// A slot's settings copied in the key sequence editor, for pasting into
+// another slot; it outlives the editor.
+struct SlotClipboard {
+  QString name;
+  uint8_t repeat = 0;
+  QString count;           // the count box's text as it stood
+  QStringList entries;     // sequence entries in display form
+  bool filled() const { return !name.isEmpty() || !entries.isEmpty(); }
 };
 
 struct RunState {

@@ -2,6 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "editors/editor_windows.h"
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "exec/file_choice_window.h"
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -162,6 +164,9 @@ int run_vimble(int argc, char** argv) {
     std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
     return 1;
   }
+  // A write past a file-size limit must fail with an error the program reports,
+  // not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   // The panel ends the program itself, after saving; the version window must not.
   app.setQuitOnLastWindowClosed(false);
@@ -202,6 +207,16 @@ int run_vimble(int argc, char** argv) {
   };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
   panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
+  const std::function<void()> closeTarget = [&interpreter] { interpreter.close_target(); };
+  // The panel runs its activation step when these return; the recent list may have changed.
+  panel.set_command_settings_handler([&] {
+    open_command_set_editor(state, dialogs, &panel, closeTarget);
+    panel.sync_recent_menu();
+  });
+  panel.set_open_file_handler([&] {
+    open_command_file_chooser(state, dialogs, &panel, closeTarget);
+    panel.sync_recent_menu();
+  });
   // PointerTimer hides the panel's balloons and also times the mouse waits.
   panel.use_external_balloon_timer([&timers] {
     if (!timers.is_active(RunTimers::PointerTimer)) timers.start(RunTimers::PointerTimer);

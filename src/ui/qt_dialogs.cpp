@@ -49,6 +49,10 @@ Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons butto
     case Buttons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+    case Buttons::OkCancelDefaultCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
   }
   box.exec();
   switch (box.standardButton(box.clickedButton())) {

@@ -2,8 +2,8 @@
 
 namespace vimble::test {
 
-Dialogs::Answer ScriptedDialogs::message(const QString& text, Icon icon, Buttons, const QString& title) {
-  shown.push_back({QStringLiteral("message"), text, title, {}, icon});
+Dialogs::Answer ScriptedDialogs::message(const QString& text, Icon icon, Buttons buttons, const QString& title) {
+  shown.push_back({QStringLiteral("message"), text, title, {}, icon, buttons});
   if (messageAnswers.empty()) return Answer::Ok;
   Answer a = messageAnswers.front();
   messageAnswers.pop_front();

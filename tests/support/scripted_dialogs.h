@@ -16,6 +16,7 @@ class ScriptedDialogs : public Dialogs {
     QString title;
     QString defaultText;
     Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
   };
   std::vector<Shown> shown;
   std::deque<QString> inputAnswers;  // next answers of input(); "" when empty

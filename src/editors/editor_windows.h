@@ -1,0 +1,24 @@
+#pragma once
+// Opens the command set windows from the panel: modal, centred on the screen.
+#include "core/app_state.h"
+#include "core/dialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace vimble {
+
+// The command set editor with the key sequence editor and the chooser behind
+// it; closeTarget is close_target(). Returns when the editor has closed.
+void open_command_set_editor(AppState& state, Dialogs& dialogs, QWidget* parent,
+                             const std::function<void()>& closeTarget);
+
+// The command file chooser alone. Returns when it has closed.
+void open_command_file_chooser(AppState& state, Dialogs& dialogs, QWidget* parent,
+                               const std::function<void()>& closeTarget);
+
+// Moves window so that it is centred on over (outer frames).
+void centre_on(QWidget* window, const QWidget* over);
+
+}  // namespace vimble
