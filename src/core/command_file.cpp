@@ -216,7 +216,7 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs) {
   return failed;
 }
 
-int16_t file_write(AppState& state, QString& name) {
+int16_t file_write(AppState& state, QString& name, QString* error) {
   name = normalize_name(name);
   state.fileHeader.version = QStringLiteral("Vimble ") + state.versionText;
 
@@ -237,11 +237,18 @@ int16_t file_write(AppState& state, QString& name) {
 
   // Written over from offset 0; a longer old file keeps its tail.
   QFile file(state.program_path(name));
-  if (!file.open(QIODevice::ReadWrite)) return 1;
+  if (!file.open(QIODevice::ReadWrite)) {
+    if (error) *error = file.errorString();
+    return 1;
+  }
   int16_t failed = 0;
   if (!file.seek(0) || file.write(data) != data.size()) failed = 1;
+  if (failed && error) *error = file.errorString();
   file.close();
-  if (file.error() != QFileDevice::NoError) failed = 1;
+  if (file.error() != QFileDevice::NoError) {
+    if (!failed && error) *error = file.errorString();
+    failed = 1;
+  }
   return failed;
 }
 

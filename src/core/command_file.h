@@ -26,7 +26,8 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs);
 
 // Saves fileHeader and commandSlots under <programFolder>/<name>, written over
 // from offset 0 without shortening the file; name is normalised in place.
-int16_t file_write(AppState& state, QString& name);
+// On failure, *error (when given) says why.
+int16_t file_write(AppState& state, QString& name, QString* error = nullptr);
 
 // Recomputes every stored key reference's index from its name; references to
 // names no longer in the key table are dropped.

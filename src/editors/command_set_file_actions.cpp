@@ -1,0 +1,136 @@
+// The editor's file actions (cancel, save, close, new, open) and the File menu
+// and toolbar that start them.
+#include "core/command_file.h"
+#include "core/recent.h"
+#include "editors/command_set_editor.h"
+#include "ui/balloon.h"
+#include "ui/image_list.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace vimble {
+
+void CommandSetEditor::build_menu_and_toolbar() {
+  auto* menuBar = new QMenuBar(this);
+  fileMenu_ = menuBar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  fileMenu_->setObjectName(QStringLiteral("file_menu"));
+  auto add = [this](const char* name, const QString& text, void (CommandSetEditor::*fn)()) {
+    QAction* a = fileMenu_->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, fn);
+    return a;
+  };
+  add("new_action", QStringLiteral("新規(&N)"), &CommandSetEditor::new_set)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  add("open_action", QStringLiteral("開く(&O)"), &CommandSetEditor::open_set)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  add("save_action", QStringLiteral("保存(&A)"), &CommandSetEditor::save_set);
+  add("cancel_action", QStringLiteral("キャンセル"), &CommandSetEditor::cancel_changes);
+  add("close_action", QStringLiteral("閉じる(&X)"), &CommandSetEditor::close_editor);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar);
+  layout->addWidget(client_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  toolbar_ = new QToolBar(client_);
+  toolbar_->setObjectName(QStringLiteral("toolbar"));
+  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
+  struct Tool {
+    const char* key;
+    QString tip;
+    void (CommandSetEditor::*fn)();
+  };
+  const Tool tools[] = {
+      {"new", QStringLiteral("新規"), &CommandSetEditor::new_set},
+      {"open", QStringLiteral("ファイルを開く"), &CommandSetEditor::open_set},
+      {"save", QStringLiteral("ファイルの保存"), &CommandSetEditor::save_set},
+      {"redo", QStringLiteral("キャンセル"), &CommandSetEditor::cancel_changes},
+      {nullptr, QString(), nullptr},
+      {"close", QStringLiteral("閉じる"), &CommandSetEditor::close_editor},
+  };
+  toolbar_->addSeparator();
+  for (const Tool& t : tools) {
+    if (!t.key) {
+      toolbar_->addSeparator();
+      continue;
+    }
+    const QString key = QString::fromLatin1(t.key);
+    QAction* a = toolbar_->addAction(image_list_icon(key), QString());
+    a->setObjectName(key);
+    a->setToolTip(t.tip);
+    a->setText(t.tip);
+    connect(a, &QAction::triggered, this, t.fn);
+  }
+  // The balloon stays above the toolbar too.
+  balloon_->raise();
+}
+
+void CommandSetEditor::cancel_changes() {
+  state_.recentIndex = savedRecentIndex_;
+  QString name;
+  if (state_.recentIndex >= 0 && size_t(state_.recentIndex) < state_.settings.recentFiles.size())
+    name = state_.settings.recentFiles[size_t(state_.recentIndex)];
+  file_read(state_, name, dialogs_);
+  accept();
+}
+
+bool CommandSetEditor::write_set(QString name) {
+  QString error;
+  if (file_write(state_, name, &error) != 0) {
+    // A failed save must not look like a success: say why, keep the editor and the list.
+    if (error.isEmpty()) error = QStringLiteral("書き込みに失敗しました。");
+    if (!QFileInfo(state_.program_path(name)).dir().exists())
+      error = QStringLiteral("フォルダがありません。");
+    dialogs_.message(QStringLiteral("ファイルを保存できません。\r") + name + u'\r' + error,
+                     Dialogs::Icon::Critical);
+    return false;
+  }
+  recent_add(state_, name);
+  return true;
+}
+
+void CommandSetEditor::save_set() {
+  const int16_t r = state_.recentIndex;
+  const QString current =
+      r >= 0 && size_t(r) < state_.settings.recentFiles.size() ? state_.settings.recentFiles[size_t(r)] : QString();
+  const QString answer =
+      dialogs_.input(QStringLiteral("設定をファイルに登録します。ファイル名を設定してください。"),
+                     QStringLiteral("コマンドファイルの登録"), current);
+  if (answer.isEmpty()) return;
+  if (!write_set(normalize_name(answer))) return;
+  accept();
+}
+
+void CommandSetEditor::close_editor() { accept(); }
+
+void CommandSetEditor::new_set() {
+  savedRecentIndex_ = state_.recentIndex;
+  state_.recentIndex = -1;
+  program_->clear();
+  state_.fileHeader.program.clear();
+  reset_commands();
+  reset_texts();
+  QString t = windowTitle();
+  const qsizetype bracket = t.indexOf(u'[');
+  setWindowTitle((bracket >= 0 ? t.left(bracket + 1) : t + QStringLiteral("  [")) + QStringLiteral("  ] "));
+  if (onCloseTarget) onCloseTarget();
+}
+
+void CommandSetEditor::open_set() {
+  if (!openChooser) return;
+  run_child([this] {
+    openChooser();
+    refresh_fields();
+  });
+}
+
+}  // namespace vimble
