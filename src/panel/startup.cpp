@@ -2,6 +2,8 @@
 
 #include "core/app_state.h"
 #include "core/settings.h"
+#include "editors/capture_open.h"
+#include "editors/command_set_editor.h"
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
 #include "exec/file_choice_window.h"
@@ -9,6 +11,7 @@
 #include "panel/single_instance.h"
 #include "platform/x11/x11_desktop.h"
 #include "ui/balloon.h"
+#include "ui/placement.h"
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
@@ -54,6 +57,17 @@ int run_vimble(int argc, char** argv) {
   panel.onButtonClick = [&interpreter](int n) { interpreter.click(n); };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
   panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
+  panel.set_command_settings_handler([&] {
+    CommandSetEditor editor(state, dialogs, &panel);
+    editor.onCloseTarget = [&interpreter] { interpreter.close_target(); };
+    // Recorded points are scaled against the screen that replay maps onto.
+    editor.onCaptureRequested = [&](int k) {
+      open_capture_window(editor, state.captureText, k, desktop->screen_size());
+    };
+    editor.adjustSize();
+    centre_on_screen(&editor);
+    editor.exec();
+  });
   // PointerTimer hides the panel's balloons and also times the mouse waits.
   panel.use_external_balloon_timer([&timers] {
     if (!timers.is_active(RunTimers::PointerTimer)) timers.start(RunTimers::PointerTimer);
