@@ -38,7 +38,7 @@ class CommandSetEditor : public QDialog {
   CommandSetEditor(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
   // Double-click on text box k (0 to 9), after captureText has been set:
-  // opens the mouse position capture window. Empty until that window exists.
+  // opens the mouse position capture window.
   std::function<void(int textIndex)> onCaptureRequested;
   // Opens the key sequence editor for state.currentSlot, modal.
   std::function<void()> openKeyEditor;

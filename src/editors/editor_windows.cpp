@@ -1,5 +1,6 @@
 #include "editors/editor_windows.h"
 
+#include "editors/capture_open.h"
 #include "editors/command_file_chooser.h"
 #include "editors/command_set_editor.h"
 #include "editors/key_sequence_editor.h"
@@ -16,9 +17,10 @@ void centre_on(QWidget* window, const QWidget* over) {
 }
 
 void open_command_set_editor(AppState& state, Dialogs& dialogs, QWidget* parent,
-                             const std::function<void()>& closeTarget) {
+                             const std::function<void()>& closeTarget, QSize screenPixels) {
   CommandSetEditor editor(state, dialogs, parent);
   editor.onCloseTarget = closeTarget;
+  editor.onCaptureRequested = [&](int k) { open_capture_window(editor, state.captureText, k, screenPixels); };
   editor.openKeyEditor = [&] {
     KeySequenceEditor keys(state, dialogs, &editor);
     centre_on(&keys, &editor);

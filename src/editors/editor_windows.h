@@ -3,6 +3,8 @@
 #include "core/app_state.h"
 #include "core/dialogs.h"
 
+#include <QSize>
+
 #include <functional>
 
 class QWidget;
@@ -10,9 +12,11 @@ class QWidget;
 namespace vimble {
 
 // The command set editor with the key sequence editor and the chooser behind
-// it; closeTarget is close_target(). Returns when the editor has closed.
+// it; closeTarget is close_target(). screenPixels is the screen size, in real
+// pixels, that mouse texts replay onto (the capture window records against it).
+// Returns when the editor has closed.
 void open_command_set_editor(AppState& state, Dialogs& dialogs, QWidget* parent,
-                             const std::function<void()>& closeTarget);
+                             const std::function<void()>& closeTarget, QSize screenPixels);
 
 // The command file chooser alone. Returns when it has closed.
 void open_command_file_chooser(AppState& state, Dialogs& dialogs, QWidget* parent,

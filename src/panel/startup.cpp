@@ -210,7 +210,7 @@ int run_vimble(int argc, char** argv) {
   const std::function<void()> closeTarget = [&interpreter] { interpreter.close_target(); };
   // The panel runs its activation step when these return; the recent list may have changed.
   panel.set_command_settings_handler([&] {
-    open_command_set_editor(state, dialogs, &panel, closeTarget);
+    open_command_set_editor(state, dialogs, &panel, closeTarget, desktop->screen_size());
     panel.sync_recent_menu();
   });
   panel.set_open_file_handler([&] {

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Recording clicks: the panel opens the command set editor on a right-button
+# press, a double-click on text box 3 brings up the capture square, which is
+# dragged (through the X server) onto two pixels of an xev window, where a left
+# click and a right double-click are picked from its list. Text box 3 then holds
+# the mouse text, and a slot that sends text 3 clicks exactly those pixels.
+# A second capture pushes the square past the top-left edge and records 0:0.
+# SCALE=2 runs vimble with QT_SCALE_FACTOR=2; every pixel here is a real one.
+source "$(dirname "$0")/../runs/lib.sh"
+
+S=${SCALE:-1}
+if [ "$S" != 1 ]; then export QT_SCALE_FACTOR=$S; fi
+COLUMNS=2
+SLOTS=2
+
+xev_log="$work/xev"
+xev -geometry 320x260+20+40 -name e2e-xev -event button > "$xev_log" & pids+=($!)
+xevwin=$(timeout 20 xdotool search --sync --onlyvisible --name '^e2e-xev$' 2>/dev/null | head -1 || true)
+[ -n "$xevwin" ] || fail "no xev window"
+win_geom "$xevwin"
+# Target pixels on the xev window. A scaled window moves in steps of S real
+# pixels, so the targets lie on multiples of S.
+even() { echo $(($1 / S * S)); }
+x1=$(even $((WX + 100))) y1=$(even $((WY + 60)))
+x2=$(even $((WX + 60))) y2=$(even $((WY + 200)))
+
+write_settings
+# The panel at the upper right, inside the screen also when scaled.
+sed -i "s/^left=.*/left=$((6750 / S))/;s/^top=.*/top=$((450 / S))/" "$XDG_CONFIG_HOME/vimble/vimble.ini"
+write_keys '1,T3,,tExT,3'
+make_target
+{
+  slot '' '(0)T3' 'text3' 0 0
+  slot '' '' '' 0 0
+} | write_command_file run "$target"
+
+start_vimble
+launch_target
+
+# ------------------------------------------------------------------ editor
+
+open_editor() {
+  win_geom "$panel"
+  point_at $((WX + CELL_W / 2)) $((WY + ROW0_Y))
+  xdotool mousedown 3 mouseup 3
+  editor=$(wait_other_window 'ｺﾏﾝﾄﾞの設定')
+  [ -n "$editor" ] || fail "a right-button press on a panel button opened no command set editor"
+  locate_text_boxes
+}
+
+# The ten text boxes are the white fields of the right-hand frame, top to
+# bottom: found from what the editor draws.
+locate_text_boxes() {
+  local runs="" seen=""
+  for _ in $(seq 1 100); do
+    win_geom "$editor"
+    BOX_X=$((WW * 3 / 4))
+    runs=$("$PROBE" column "$editor" "$BOX_X" | awk -v min=$((12 * S)) '$3 == "ffffff" && $2 - $1 + 1 >= min { print $1, $2 }')
+    [ "$(wc -l <<<"$runs")" -ge 10 ] && [ "$runs" = "$seen" ] && break
+    seen=$runs
+    sleep 0.1
+  done
+  [ "$(wc -l <<<"$runs")" -ge 10 ] || fail "no ten text boxes in the editor: $runs"
+  mapfile -t BOXES < <(tail -n 10 <<<"$runs")
+}
+box_center_y() { local r=${BOXES[$1]}; echo $(((${r% *} + ${r#* }) / 2)); }
+
+# The text of box K, copied through the clipboard as a user would.
+box_text() {
+  win_geom "$editor"
+  click_at $((WX + BOX_X)) $((WY + $(box_center_y "$1")))
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# ------------------------------------------------------------------ capture
+
+capture_window() {
+  local w
+  w=$(wait_other_window '^マウス位置の取得$')
+  [ -n "$w" ] || fail "a double-click on a text box opened no capture window"
+  echo "$w"
+}
+open_capture() {
+  win_geom "$editor"
+  point_at $((WX + BOX_X)) $((WY + $(box_center_y "$1")))
+  xdotool click --repeat 2 --delay 80 1
+  cap=$(capture_window)
+}
+corner() { win_geom "$cap"; echo "$WX $WY"; }
+# Drags the square with button B so that its corner goes to X Y: pressed 10
+# real pixels inside, moved, released.
+G=10
+drag_to() {
+  local b=$1 x=$2 y=$3
+  win_geom "$cap"
+  point_at $((WX + G)) $((WY + G))
+  xdotool mousedown "$b"
+  xdotool mousemove --sync $(((WX + x) / 2 + G)) $(((WY + y) / 2 + G))
+  xdotool mousemove --sync $((x + G)) $((y + G))
+  xdotool mouseup "$b"
+}
+expect_corner() {
+  at() { [ "$(corner)" = "$1 $2" ]; }
+  eventually at "$1" "$2" || fail "the square's corner is at $(corner), not $1 $2"
+}
+# Right-press on the square, then a click on list line N (0 = "左ｸﾘｯｸ" ...).
+pick() {
+  local n=$1 rowh
+  win_geom "$cap"
+  point_at $((WX + G)) $((WY + G))
+  xdotool mousedown 3
+  # A small move while the list is up must not move the window.
+  xdotool mousemove --sync $((WX + G + 3)) $((WY + G + 2))
+  xdotool mouseup 3
+  listed() { win_geom "$cap"; [ "$WH" -gt $((30 * S)) ]; }
+  eventually listed || fail "no action list after a right-button press"
+  rowh=$((WH / S / 6 * S))
+  click_at $((WX + 30 * S)) $((WY + n * rowh + rowh / 2))
+  small() { win_geom "$cap"; [ "$WH" -lt $((30 * S)) ] || ! xwininfo -id "$cap" >/dev/null 2>&1; }
+  eventually small || fail "the list stayed up after picking line $n"
+}
+
+open_editor
+open_capture 3
+# Left click at the first pixel, "中止" in between, right double-click at the second.
+drag_to 1 "$x1" "$y1"
+expect_corner "$x1" "$y1"
+pick 0
+drag_to 2 $((x1 + 40)) $((y1 + 40))   # the middle button drags too...
+expect_corner $((x1 + 40)) $((y1 + 40))
+pick 4                                 # ...and "中止" records nothing
+drag_to 2 "$x2" "$y2"
+expect_corner "$x2" "$y2"
+pick 3
+pick 5   # "終了"
+gone() { ! xwininfo -id "$cap" 2>/dev/null | grep -q IsViewable; }
+eventually gone || fail "\"終了\" did not close the capture window"
+
+read -r SW SH < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+# The recorded values replay on these pixels; the logic tests prove the
+# inverse, here it is enough that the text has the two groups in order.
+text3=$(box_text 3)
+[[ "$text3" =~ ^Mouse:L:[0-9]+:[0-9]+:RR:[0-9]+:[0-9]+$ ]] || fail "text box 3 holds '$text3'"
+
+# Past the left and top edges: the corner records 0 there. A character key closes.
+open_capture 4
+drag_to 1 -30 -30
+pushed() { read -r cx cy < <(corner); [ "$cx" -lt 0 ] && [ "$cy" -lt 0 ]; }
+eventually pushed || fail "the square did not go past the top-left edge: $(corner)"
+pick 0
+xdotool key q
+eventually gone || fail "a character key did not close the capture window"
+text4=$(box_text 4)
+[ "$text4" = "Mouse:L:0:0" ] || fail "text box 4 holds '$text4' after a drag past the top-left edge"
+
+wmctrl -i -c "$(printf 0x%x "$editor")"
+closed() { ! xwininfo -id "$editor" 2>/dev/null | grep -q IsViewable; }
+eventually closed || fail "the editor did not close"
+
+# "button root-x root-y" per ButtonPress that xev reports.
+presses() {
+  awk '/^ButtonPress/ { p = 1; next }
+       p == 1 { match($0, /root:\(-?[0-9]+,-?[0-9]+\)/); xy = substr($0, RSTART + 6, RLENGTH - 7); p = 2; next }
+       p == 2 { match($0, /button [0-9]+/); split(xy, c, ","); print substr($0, RSTART + 7, RLENGTH - 7), c[1], c[2]; p = 0 }' "$xev_log"
+}
+[ -z "$(presses)" ] || fail "xev saw clicks while recording: $(presses)"
+click_slot 1
+want="1 $x1 $y1
+3 $x2 $y2
+3 $x2 $y2"
+same() { [ "$(presses)" = "$want" ]; }
+eventually same || fail "xev got presses:
+$(presses)
+expected:
+$want"
+
+close_vimble
+echo "PASS"
