@@ -10,8 +10,10 @@ source "$(dirname "$0")/../runs/lib.sh"
 
 S=${SCALE:-1}
 if [ "$S" != 1 ]; then export QT_SCALE_FACTOR=$S; fi
-COLUMNS=2
-SLOTS=2
+# The editor enables only the text boxes of slots that exist, and boxes 3 and 4
+# are used: one row of five slot buttons.
+COLUMNS=5
+SLOTS=5
 
 xev_log="$work/xev"
 xev -geometry 320x260+20+40 -name e2e-xev -event button > "$xev_log" & pids+=($!)
@@ -25,13 +27,15 @@ x1=$(even $((WX + 100))) y1=$(even $((WY + 60)))
 x2=$(even $((WX + 60))) y2=$(even $((WY + 200)))
 
 write_settings
-# The panel at the upper right, inside the screen also when scaled.
-sed -i "s/^left=.*/left=$((6750 / S))/;s/^top=.*/top=$((450 / S))/" "$XDG_CONFIG_HOME/vimble/vimble.ini"
+# The panel right of the xev window, narrow enough to stay inside the screen
+# also when scaled.
+sed -i "s/^left=.*/left=$((6750 / S))/;s/^top=.*/top=$((450 / S))/;s/^width=.*/width=$((COLUMNS * 900))/" \
+  "$XDG_CONFIG_HOME/vimble/vimble.ini"
 write_keys '1,T3,,tExT,3'
 make_target
 {
   slot '' '(0)T3' 'text3' 0 0
-  slot '' '' '' 0 0
+  for _ in 2 3 4 5; do slot '' '' '' 0 0; done
 } | write_command_file run "$target"
 
 start_vimble
@@ -48,22 +52,38 @@ open_editor() {
   locate_text_boxes
 }
 
-# The ten text boxes are the white fields of the right-hand frame, top to
-# bottom: found from what the editor draws.
+# The text boxes where the editor places them: the client area (6615 x 5835
+# twips) lies below the menu bar, the text frame at (3360, 1320) in it, box k
+# at (720, 240 + 360k) in the frame, 2136 x 372. Qt rounds every twips value
+# to logical pixels (15 twips each at 96 DPI); QT_SCALE_FACTOR multiplies them.
+px() { echo $((($1 + 7) / 15 * S)); }
 locate_text_boxes() {
-  local runs="" seen=""
+  local seen="" now
+  # Two equal readings in a row: the window has its final size.
   for _ in $(seq 1 100); do
     win_geom "$editor"
-    BOX_X=$((WW * 3 / 4))
-    runs=$("$PROBE" column "$editor" "$BOX_X" | awk -v min=$((12 * S)) '$3 == "ffffff" && $2 - $1 + 1 >= min { print $1, $2 }')
-    [ "$(wc -l <<<"$runs")" -ge 10 ] && [ "$runs" = "$seen" ] && break
-    seen=$runs
+    now="$WW $WH"
+    [ "$WW" -eq "$(px 6615)" ] && [ "$now" = "$seen" ] && break
+    seen=$now
     sleep 0.1
   done
-  [ "$(wc -l <<<"$runs")" -ge 10 ] || fail "no ten text boxes in the editor: $runs"
-  mapfile -t BOXES < <(tail -n 10 <<<"$runs")
+  [ "$WW" -eq "$(px 6615)" ] || fail "the editor is $WW pixels wide, not the $(px 6615) of its client area"
+  CLIENT_Y=$((WH - $(px 5835)))
+  [ "$CLIENT_Y" -gt 0 ] || fail "no menu bar above the editor's client area (height $WH)"
+  BOX_X=$(($(px 3360) + $(px 720) + $(px 2136) / 2))
+  # The enabled boxes are white at those places once the editor is drawn.
+  drawn() {
+    local col k y
+    col=$("$PROBE" column "$editor" "$BOX_X")
+    for k in 0 1 2 3 4; do
+      y=$(box_center_y "$k")
+      awk -v y="$y" '$1 <= y && y <= $2 && $3 == "ffffff" { f = 1 } END { exit !f }' <<<"$col" || return 1
+    done
+  }
+  eventually drawn || fail "text boxes 0 to 4 are not white where the editor places them: x $BOX_X, client top $CLIENT_Y
+$("$PROBE" column "$editor" "$BOX_X")"
 }
-box_center_y() { local r=${BOXES[$1]}; echo $(((${r% *} + ${r#* }) / 2)); }
+box_center_y() { echo $((CLIENT_Y + $(px 1320) + $(px $((240 + 360 * $1))) + $(px 372) / 2)); }
 
 # The text of box K, copied through the clipboard as a user would.
 box_text() {
@@ -117,7 +137,8 @@ pick() {
   eventually listed || fail "no action list after a right-button press"
   rowh=$((WH / S / 6 * S))
   click_at $((WX + 30 * S)) $((WY + n * rowh + rowh / 2))
-  small() { win_geom "$cap"; [ "$WH" -lt $((30 * S)) ] || ! xwininfo -id "$cap" >/dev/null 2>&1; }
+  # "終了" closes the window instead.
+  small() { xwininfo -id "$cap" >/dev/null 2>&1 || return 0; win_geom "$cap"; [ "$WH" -lt $((30 * S)) ]; }
   eventually small || fail "the list stayed up after picking line $n"
 }
 
@@ -145,7 +166,7 @@ text3=$(box_text 3)
 
 # Past the left and top edges: the corner records 0 there. A character key closes.
 open_capture 4
-drag_to 1 -30 -30
+drag_to 1 $((-G)) $((-G))   # the pointer at the screen's corner 0:0
 pushed() { read -r cx cy < <(corner); [ "$cx" -lt 0 ] && [ "$cy" -lt 0 ]; }
 eventually pushed || fail "the square did not go past the top-left edge: $(corner)"
 pick 0
