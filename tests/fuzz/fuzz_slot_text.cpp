@@ -4,6 +4,9 @@
 // whatever is typed is a slot's own text.
 #include "fuzz_exec_common.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdlib>
 
 using namespace vimble;
@@ -32,8 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     fuzz::ExecRig rig;
     rig.with_target();
-    rig.interp->perform_key_text(QStringLiteral("{TIMER") + text);
+    const bool timer = text.size() >= 6 && text.mid(1, 5).compare(QLatin1String("TIMER"), Qt::CaseInsensitive) == 0;
+    rig.interp->perform_key_text(timer ? text : QStringLiteral("{TIMER ") + text);
     if (rig.timers.now < 0 || rig.timers.now > 15300 * 1000) std::abort();
+    // A plain count of seconds waits exactly that long, up to the bound.
+    static const QRegularExpression plain(QStringLiteral("^\\{TIMER *([0-9]{1,9})\\}$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = plain.match(timer ? text : QStringLiteral("{TIMER ") + text);
+    if (m.hasMatch() && rig.timers.now != std::min<qint64>(m.captured(1).toLongLong(), 15300) * 1000) std::abort();
     for (const QString& a : rig.desktop.actions())
       if (!a.startsWith(QLatin1String("mouse")) && !a.startsWith(QLatin1String("activate"))) std::abort();
   }
