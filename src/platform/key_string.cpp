@@ -210,7 +210,8 @@ class Parser {
       const QStringView digits = content.mid(space + 1).trimmed();
       bool ok = !digits.isEmpty() && digits.size() <= 6;
       qint64 n = 0;
-      for (QChar d : digits) {
+      // At most six digits are read, so a long count cannot overflow.
+      for (QChar d : ok ? digits : QStringView()) {
         if (d < u'0' || d > u'9') {
           ok = false;
           break;

@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (state.keyTable.size() > 32767 || state.settings.rows < 1 || state.settings.columns < 1)
     std::abort();
-  const size_t generated = size_t(2 * state.settings.rows - 1) * size_t(state.settings.columns);
+  size_t generated = size_t(2 * state.settings.rows - 1) * size_t(state.settings.columns);
+  // A one-column panel gets its STOP entry after the grid, while the table has room.
+  if (state.settings.columns == 1 && size_t(state.keyFileRows) + generated < 32767) ++generated;
   if (state.keyTable.size() != size_t(state.keyFileRows) + generated) std::abort();
 
   for (int i : key_list(state))

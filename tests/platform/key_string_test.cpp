@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"{TABS}", 1, "unknown key name"}, Bad{"{LEFT x}", 6, "bad count"},
                       Bad{"{LEFT -1}", 6, "bad count"}, Bad{"{LEFT 1.5}", 6, "bad count"},
                       Bad{"{LEFT 10001}", 6, "bad count"}, Bad{"{h 99999999999}", 3, "bad count"},
+                      Bad{"{h 88888888888888888888}", 3, "bad count"},
                       Bad{"+", 0, "modifier without a key"}, Bad{"ab^", 2, "modifier without a key"},
                       Bad{"(+)", 1, "modifier without a key"}, Bad{"a%+", 1, "modifier without a key"}));
 
