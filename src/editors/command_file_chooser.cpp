@@ -6,6 +6,7 @@
 #include "ui/balloon.h"
 #include "ui/image_list.h"
 #include "ui/twips.h"
+#include "ui/window_frame.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,15 +46,7 @@ CommandFileChooser::CommandFileChooser(AppState& state, Dialogs& dialogs, std::f
   client_->setFixedSize(twips_to_pixels(3150), twips_to_pixels(3945));
   client_->setMouseTracking(true);
   client_->installEventFilter(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(menuBar);
-  layout->addWidget(client_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  toolbar_ = new QToolBar(client_);
-  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
+  toolbar_ = frame_window(this, menuBar, client_);
   toolbar_->addSeparator();
   const QList<QPair<QString, QString>> tools = {{QStringLiteral("open"), QStringLiteral("ファイルを開く")},
                                                 {QStringLiteral("del"), QStringLiteral("ファイルの削除")}};
@@ -97,9 +90,7 @@ CommandFileChooser::CommandFileChooser(AppState& state, Dialogs& dialogs, std::f
 }
 
 QAction* CommandFileChooser::toolbar_button(const QString& key) const {
-  for (QAction* a : toolbar_->actions())
-    if (a->objectName() == key) return a;
-  return nullptr;
+  return toolbar_action(toolbar_, key);
 }
 
 void CommandFileChooser::fill_list() {

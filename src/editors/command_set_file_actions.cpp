@@ -6,6 +6,7 @@
 #include "ui/balloon.h"
 #include "ui/image_list.h"
 #include "ui/twips.h"
+#include "ui/window_frame.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,16 +35,7 @@ void CommandSetEditor::build_menu_and_toolbar() {
   add("cancel_action", QStringLiteral("キャンセル"), &CommandSetEditor::cancel_changes);
   add("close_action", QStringLiteral("閉じる(&X)"), &CommandSetEditor::close_editor);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(menuBar);
-  layout->addWidget(client_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  toolbar_ = new QToolBar(client_);
-  toolbar_->setObjectName(QStringLiteral("toolbar"));
-  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
+  toolbar_ = frame_window(this, menuBar, client_);
   struct Tool {
     const char* key;
     QString tip;

@@ -4,6 +4,7 @@
 #include "ui/balloon.h"
 #include "ui/image_list.h"
 #include "ui/twips.h"
+#include "ui/window_frame.h"
 
 #include <QAction>
 #include <QEvent>
@@ -59,15 +60,7 @@ KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& /*dialogs*/, QWid
   client_->setFixedSize(twips_to_pixels(6615), twips_to_pixels(5670));
   client_->setMouseTracking(true);
   client_->installEventFilter(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(menuBar);
-  layout->addWidget(client_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  toolbar_ = new QToolBar(client_);
-  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
+  toolbar_ = frame_window(this, menuBar, client_);
   const QList<QPair<QString, QString>> tools = {{QString(), QString()},
                                                 {QStringLiteral("redo"), QStringLiteral("キャンセル")},
                                                 {QString(), QString()},
@@ -173,9 +166,7 @@ KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& /*dialogs*/, QWid
 }
 
 QAction* KeySequenceEditor::toolbar_button(const QString& key) const {
-  for (QAction* a : toolbar_->actions())
-    if (a->objectName() == key) return a;
-  return nullptr;
+  return toolbar_action(toolbar_, key);
 }
 
 CommandSlot* KeySequenceEditor::slot() {

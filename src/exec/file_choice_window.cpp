@@ -3,6 +3,7 @@
 #include "ui/balloon.h"
 #include "ui/image_list.h"
 #include "ui/twips.h"
+#include "ui/window_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -58,16 +59,7 @@ FileChoiceWindow::FileChoiceWindow(AppState& state, Dialogs& dialogs, QWidget* p
   const int menuHeight = menuBar->hasHeightForWidth() ? menuBar->heightForWidth(width) : menuBar->sizeHint().height();
   client_->setFixedSize(width, twips_to_pixels(4365) - menuHeight);
   client_->setMouseTracking(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(menuBar);
-  layout->addWidget(client_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  toolbar_ = new QToolBar(client_);
-  toolbar_->setObjectName(QStringLiteral("toolbar"));
-  toolbar_->setGeometry(0, 0, client_->width(), twips_to_pixels(420));
+  toolbar_ = frame_window(this, menuBar, client_);
   toolbar_->addSeparator();
   closeButton_ = toolbar_->addAction(image_list_icon(QStringLiteral("close")), QString());
   closeButton_->setObjectName(QStringLiteral("close"));
