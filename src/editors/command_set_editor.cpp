@@ -1,6 +1,7 @@
 #include "editors/command_set_editor.h"
 
 #include "core/numbers.h"
+#include "editors/editor_look.h"
 #include "editors/program_browse.h"
 #include "ui/balloon.h"
 #include "ui/twips.h"
@@ -20,17 +21,6 @@
 
 namespace vimble {
 namespace {
-
-QRect twips_rect(double left, double top, double width, double height) {
-  return {twips_to_pixels(left), twips_to_pixels(top), twips_to_pixels(width), twips_to_pixels(height)};
-}
-
-QFont gothic(double points) {
-  QFont f;
-  f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
-  f.setPointSizeF(points);
-  return f;
-}
 
 // "１" to "２０": the number labels use full-width digits.
 QString full_width_number(int n) {
@@ -88,8 +78,8 @@ void CommandSetEditor::build_controls() {
   client_->setMouseTracking(true);
   client_->installEventFilter(this);
 
-  const QFont frameFont = gothic(9);
-  const QFont numberFont = gothic(10.5);
+  const QFont frameFont = gothic_font(9);
+  const QFont numberFont = gothic_font(10.5);
   auto frame = [&](const QString& caption, QRect r) {
     auto* f = new QGroupBox(caption, client_);
     f->setFont(frameFont);
