@@ -203,7 +203,7 @@ class CommandSetEditorTest : public QObject {
     QCOMPARE(state_.fileHeader.program, QStringLiteral("/path with blanks/prog"));
   }
 
-  void menu_and_toolbar_in_order() {
+  void file_actions_listed_in_order() {
     CommandSetEditor e(state_, dialogs_);
     QStringList menu;
     for (QAction* a : e.file_menu()->actions()) menu << a->text();

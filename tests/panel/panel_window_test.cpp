@@ -97,8 +97,8 @@ class PanelWindowTest : public QObject {
   void saved_placement_data();
   void saved_placement();
   void key_file_error_stops_start_up();
-  void recent_menu_captions_and_checks();
-  void menu_captions_shortcuts_checks();
+  void recent_files_show_names_and_check();
+  void file_items_show_captions_shortcuts_checks();
   void stacking_from_settings();
   void balloons_on_buttons();
   void activation_after_other_window();
@@ -371,7 +371,7 @@ void PanelWindowTest::key_file_error_stops_start_up() {
   QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::Critical);
 }
 
-void PanelWindowTest::recent_menu_captions_and_checks() {
+void PanelWindowTest::recent_files_show_names_and_check() {
   Fixture f;
   QStringList names;
   for (int i = 0; i < 10; ++i) {
@@ -408,7 +408,7 @@ void PanelWindowTest::recent_menu_captions_and_checks() {
   QCOMPARE(f.state.settings.recentFiles[0], QStringLiteral("f1.vmb"));
 }
 
-void PanelWindowTest::menu_captions_shortcuts_checks() {
+void PanelWindowTest::file_items_show_captions_shortcuts_checks() {
   Fixture f;
   QVERIFY(f.start(false));
   PanelWindow& p = *f.panel;

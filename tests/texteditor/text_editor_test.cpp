@@ -97,7 +97,7 @@ class TextEditorTest : public QObject {
   void open_and_save_round_trip_cp932();
   void unstorable_characters_ask_before_saving();
   void failed_save_is_reported();
-  void font_menu_has_one_check_mark();
+  void font_sizes_have_one_check_mark();
   void font_dialog_applies_name_size_bold_italic_only();
   void large_only_resizes_while_medium_sets_the_text_again();
   void search_next_and_from_the_top();
@@ -287,7 +287,7 @@ void TextEditorTest::failed_save_is_reported() {
   QVERIFY(f.boxes.messages()[0].startsWith(bad + QStringLiteral("\rに保存できません。")));
 }
 
-void TextEditorTest::font_menu_has_one_check_mark() {
+void TextEditorTest::font_sizes_have_one_check_mark() {
   Fixture f(QStringLiteral("t"));
   f.editor->large_action()->trigger();
   QCOMPARE(f.checked(), QStringList{QStringLiteral("大(&L)")});

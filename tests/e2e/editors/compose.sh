@@ -15,10 +15,10 @@ make_target
 # Controls of the editors, in client pixels (15 twips a pixel at 96 DPI).
 px() { echo $(($1 / 15)); }
 # The window's client area starts below its menu bar: the client height is fixed.
-menu_h() { win_geom "$1"; echo $((WH - $(px "$2"))); }
+menubar_height() { win_geom "$1"; echo $((WH - $(px "$2"))); }
 point_in() {  # WINDOW CLIENT_HEIGHT_TW X_TW Y_TW
   local mh
-  mh=$(menu_h "$1" "$2")
+  mh=$(menubar_height "$1" "$2")
   win_geom "$1"
   point_at $((WX + $(px "$3"))) $((WY + mh + $(px "$4")))
 }

@@ -49,7 +49,7 @@ eventually settled || fail "the file choice window keeps moving"
 # The file list: its white background in a column right of the names.
 win_geom "$fw"
 lx=300
-list=$(find_run "$fw" $lx ffffff $((MENU_H + 30)) || true)
+list=$(find_run "$fw" $lx ffffff $((MENUBAR_HEIGHT + 30)) || true)
 [ -n "$list" ] || fail "no file list found in the window"
 top=${list%% *}
 click_at $((WX + lx)) $((WY + top + 4))

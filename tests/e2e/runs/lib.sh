@@ -162,9 +162,9 @@ locate_grid() {
   CELL_W=$((WW / COLUMNS))
   # The two rows share the client area below the menu bar, and the bar tops
   # the bottom row: the bar sits halfway between the menu bar and the bottom.
-  MENU_H=$((2 * BAR_Y - WH))
-  [ "$MENU_H" -ge 0 ] || fail "the marker bar is not where the bottom row begins"
-  ROW0_Y=$(((MENU_H + BAR_Y) / 2))
+  MENUBAR_HEIGHT=$((2 * BAR_Y - WH))
+  [ "$MENUBAR_HEIGHT" -ge 0 ] || fail "the marker bar is not where the bottom row begins"
+  ROW0_Y=$(((MENUBAR_HEIGHT + BAR_Y) / 2))
   ROW1_Y=$(((BAR_Y + WH) / 2 + 1))   # the program and STOP buttons stand 2 px lower
 }
 
