@@ -11,19 +11,14 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include "../cpu_time.h"
 
 #include <cstdio>
 
 using namespace vimble;
+using vimble::bench::cpu_seconds;
 
 namespace {
-
-double cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // About bytes of code page 932 text: paragraphs of kana, kanji, ASCII and
 // half-width katakana, some lines ending in "。".
