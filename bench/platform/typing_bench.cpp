@@ -73,7 +73,9 @@ void print(const QString& text, const char* tool, qsizetype chars, const Result&
 
 // An entry (lineMode) gets the texts in lines of 100 characters, each ended by
 // Enter: a toolkit lays a whole line out again for every character.
-void bench_target(Desktop& desktop, TypingTarget& target, bool lineMode, int asciiChars,
+// `program` is the entry's program, which may change the Japanese sample
+// (see sample_japanese_for); empty for the xterm recorder.
+void bench_target(Desktop& desktop, TypingTarget& target, const QString& program, bool lineMode, int asciiChars,
                   const std::vector<int>& japaneseChars) {
   auto shape = [&](const QString& text) { return lineMode ? as_lines(text, 100) : text; };
   auto vimble = [&](const QString& text) {
@@ -109,7 +111,7 @@ void bench_target(Desktop& desktop, TypingTarget& target, bool lineMode, int asc
   std::vector<QString> ratios{QStringLiteral("%1: vimble / xdotool default = %2").arg(asciiName).arg(xa.seconds / va.seconds, 0, 'f', 1)};
 
   for (int n : japaneseChars) {
-    const QString japanese = shape(sample_japanese(n));
+    const QString japanese = shape(sample_japanese_for(program, n));
     const QString name = QStringLiteral("japanese-%1").arg(n);
     desktop.release_all();  // spare keycodes back to empty
     const Result vj1 = vimble(japanese);
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(why));
       return 1;
     }
-    bench_target(*desktop, xt, false, 5000, {300});
+    bench_target(*desktop, xt, {}, false, 5000, {300});
   }
   for (int i = 2; i < argc; ++i) {
     std::printf("%s\n", QFileInfo(QString::fromLocal8Bit(argv[i])).fileName().toUtf8().constData());
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", qPrintable(why));
       return 1;
     }
-    bench_target(*desktop, entry, true, 1000, {300, 2000});
+    bench_target(*desktop, entry, QString::fromLocal8Bit(argv[i]), true, 1000, {300, 2000});
   }
   return 0;
 }

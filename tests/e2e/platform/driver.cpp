@@ -136,10 +136,7 @@ int type_entry(Context& cx) {
   }
   // In lines of 100, as one fills an entry: a toolkit lays the whole line
   // out again for every character, which would measure that, not the keys.
-  QString japanese = sample_japanese(2000);
-  // GTK's input method swallows a full-width "＠" and the key after it
-  // however it is typed (xdotool too): not what this test is about.
-  if (QFileInfo(cx.recorder).fileName().contains("gtk")) japanese.remove(QChar(0xff20));
+  const QString japanese = sample_japanese_for(cx.recorder, 2000);
   const QString text = as_lines(japanese, 100);
   expect_typed(cx, target, lines_key_string(text), text.toUtf8(), "2000 Japanese characters in lines of 100");
   expect_typed(cx, target, QStringLiteral("+(ｱ)x漢y{あ 3}é€ÉÅ日本語 abc~"), QStringLiteral("ｱx漢yあああé€ÉÅ日本語 abc\n").toUtf8(),

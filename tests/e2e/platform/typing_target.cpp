@@ -146,6 +146,13 @@ QString sample_japanese(int n) {
   return out;
 }
 
+QString sample_japanese_for(const QString& program, int n) {
+  if (!QFileInfo(program).fileName().contains("gtk")) return sample_japanese(n);
+  QString text = sample_japanese(n + n / 10 + 10);
+  text.remove(QChar(0xff20));
+  return text.left(n);
+}
+
 QString sample_ascii(int n) {
   QString out;
   quint32 x = 777;

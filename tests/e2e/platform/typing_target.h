@@ -50,6 +50,12 @@ namespace vimble::e2e {
 // n Japanese characters (kana, kanji, half-width kana, full-width marks), a
 // fixed sequence with repeats, more distinct characters than any keyboard lacks.
 QString sample_japanese(int n);
+// The same for the entry program `program`: a GTK entry gets no full-width
+// "＠". GTK's own input method keeps only the low 16 bits of a key symbol in
+// its compose buffer, so U+FF20 (key symbol 0x100FF20) reads as Multi_key and
+// starts a compose sequence that eats it and the next keys; no key event can
+// deliver it there (xdotool loses it too).
+QString sample_japanese_for(const QString& program, int n);
 // n printable ASCII characters, every one of them, in a fixed shuffled order.
 QString sample_ascii(int n);
 // The text as a key string: the characters of the syntax go in braces.
