@@ -122,6 +122,7 @@ class X11Desktop final : public Desktop {
   qint64 window_pid(Window w);
   bool wm_running();
   bool activate_window(Window w);
+  bool focus_within(Window w);
   std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
   template <typename Use>
   void read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use);

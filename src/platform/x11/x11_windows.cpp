@@ -191,11 +191,14 @@ bool X11Desktop::activate_window(Window w) {
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(dpy_);
     // Keys typed next must reach this window: wait until the manager has given it the focus.
+    // The property alone can be stale: a click on the panel has the manager
+    // focus the panel before the panel even sees the click, and the property
+    // follows only later; the server's focus is what keys go to.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1000) {
       const auto now = cardinal_property(root_, active, XA_WINDOW);
-      if (!now.empty() && now[0] == w) {
+      if (!now.empty() && now[0] == w && focus_within(w)) {
         XSync(dpy_, False);
         return true;
       }
@@ -211,6 +214,22 @@ bool X11Desktop::activate_window(Window w) {
   XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
   XSync(dpy_, False);
   return x_error_count() == before;
+}
+
+// The server's input focus is w or one of its subwindows (toolkits focus a child).
+bool X11Desktop::focus_within(Window w) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  for (Window f = focus; f && f != PointerRoot && f != root_;) {
+    if (f == w) return true;
+    Window r = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, f, &r, &parent, &kids, &n)) return false;
+    if (kids) XFree(kids);
+    f = parent;
+  }
+  return false;
 }
 
 bool X11Desktop::activate_task(qint64 taskId) {
