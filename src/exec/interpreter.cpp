@@ -294,7 +294,9 @@ bool Interpreter::run_text(int s) {
   // Full-width digits and commas read like their ASCII forms.
   const QString list = fold_text(QStringView(t).mid(colon + colonLength));
   qsizetype pos = 0;
-  while (!aborting_) {
+  // Each click clears the stop flag as it starts: a STOP during one of the
+  // clicks must end the list here, or the next click would run on.
+  while (!aborting_ && state_.stopRequested == 0) {
     const qsizetype comma = list.indexOf(u',', pos + 1);
     const QStringView item = comma < 0 ? QStringView(list).mid(pos) : QStringView(list).mid(pos, comma - pos);
     click_number(read_int32(item));

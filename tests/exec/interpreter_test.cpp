@@ -367,6 +367,27 @@ TEST_F(ExecTest, StopInTheMiddleOfASequence) {
   EXPECT_EQ(state.stopRequested, 1);
 }
 
+TEST_F(ExecTest, StopDuringACommandTextEndsItsList) {
+  // STOP ends the whole run, not only the click of the list that is running.
+  with_target();
+  bind_button(1, {"b1"});
+  bind_button(2, {"b2"});
+  bind_button(panel.stopIndex, {"sToP"});
+  const int t = add_key({"tExT", "0"});
+  bind_button(0, {"pRoFiLe", "0"});
+  set_slot(0, {t});
+  state.commandSlots[0].text = QStringLiteral("ｺﾏﾝﾄﾞ:2,3,2");
+  int events = 0;
+  desktop.onEvents = [&] {
+    if (++events == 1) interp->click(panel.stopIndex);  // while button 2 runs
+  };
+  interp->click(0);
+  EXPECT_EQ(sent(), QStringList{"keys:b1"});
+  EXPECT_EQ(state.stopRequested, 1);
+  EXPECT_TRUE(panel.is_enabled(0));
+  EXPECT_FALSE(panel.is_enabled(panel.stopIndex));
+}
+
 TEST_F(ExecTest, StopDuringATimedWaitEndsItAtOnce) {
   with_target();
   const int a = add_key({"a"});
