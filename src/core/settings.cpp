@@ -66,6 +66,14 @@ void setting_read(AppState& state) {
     read_value(store, "Mouse_Int_Click", s.mouseClickWait);
     read_value(store, "Mouse_Int_DClick", s.mouseDoubleClickWait);
     read_value(store, "fontsz", s.fontAutoFit);
+    // Present but empty turns the STOP key off; a name is checked when it is grabbed.
+    const QVariant stopKey = store.value(QStringLiteral("StopKey"));
+    if (stopKey.isValid()) {
+      // An unquoted comma makes QSettings read a list; keep the text as written.
+      s.stopKey = (stopKey.typeId() == QMetaType::QStringList ? stopKey.toStringList().join(QLatin1Char(','))
+                                                              : stopKey.toString())
+                      .trimmed();
+    }
   }
   // The stored address has no effect: the built-in page always wins.
   s.supportAddress = builtin_support_address(state);
@@ -96,6 +104,7 @@ void setting_write(const AppState& state) {
     put("Mouse_Int_Click", s.mouseClickWait);
     put("Mouse_Int_DClick", s.mouseDoubleClickWait);
     put("fontsz", s.fontAutoFit);
+    store.setValue(QStringLiteral("StopKey"), s.stopKey);
     store.endGroup();
     store.sync();
   }

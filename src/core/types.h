@@ -44,6 +44,8 @@ struct PanelSettings {
   int32_t mouseClickWait = 500;
   int32_t mouseDoubleClickWait = 20;
   QString supportAddress;
+  // X key name of the STOP key that works in every program; empty: none.
+  QString stopKey = QStringLiteral("Pause");
 };
 
 // One recent-file item of the panel's File menu; item 0 is the hidden template.

@@ -9,6 +9,7 @@
 #include "panel/ending_signals.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
+#include "panel/stop_key.h"
 #include "platform/x11/x11_desktop.h"
 #include "texteditor/editor_dialogs.h"
 #include "texteditor/read_me.h"
@@ -253,12 +254,15 @@ int run_vimble(int argc, char** argv) {
   static const bool hooked = std::atexit(save_on_exit) == 0;
   if (hooked) saveOnExit = [&panel] { panel.save_at_end(); };
   panel.show();
+  start_stop_key(*desktop, panel, state.settings.stopKey);
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
   if (wayland) {
     QTimer::singleShot(0, &panel, [&state, &dialogs] { notice_xwayland_once(state.appName, dialogs); });
   }
   const int code = app.exec();
   saveOnExit = nullptr;
+  // The key goes back while the event loop that reads it still exists.
+  desktop->grab_stop_key(QString(), nullptr, nullptr);
   return code;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace vimble {
 
 struct LaunchResult {
@@ -69,6 +71,15 @@ class Desktop {
   // After a run or a stop: no synthesised key or button stays down and any
   // remapped spare keycodes are restored.
   virtual void release_all() = 0;
+
+  // Takes one key (an X keysym name such as "Pause") from the whole desktop:
+  // its presses without Shift, Ctrl or Alt (the locks do not matter) call
+  // onPress from the event loop and reach no program. The keys this desktop
+  // types itself still reach their window. An empty name, or a new call, gives
+  // the key back first. False, with why set ("Pause is grabbed by another
+  // program"), when the name is no key, the keyboard lacks it, or another
+  // program has taken it.
+  virtual bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) = 0;
 };
 
 }  // namespace vimble

@@ -15,7 +15,7 @@ namespace vimble::test {
 class FakeDesktop : public Desktop {
  public:
   // One line per call, e.g. "keys:abc", "key:9:down", "mouse:8001:100:200",
-  // "activate:42", "launch:/bin/x", "events", "zorder:2", "release".
+  // "activate:42", "launch:/bin/x", "events", "zorder:2", "release", "grabkey:Pause".
   QStringList calls;
 
   std::set<qint64> liveTasks;  // tasks that activate_task finds
@@ -38,6 +38,8 @@ class FakeDesktop : public Desktop {
   QSize screen_size() const override { return screen; }
   void set_zorder(quintptr window, int code) override;
   void release_all() override;
+  bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override;
+  std::function<void()> stopKeyPress;  // what the grabbed key would call
 
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;

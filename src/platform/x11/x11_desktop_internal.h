@@ -20,6 +20,8 @@
 
 // X headers last: they define macros (None, Bool, Status) that clash with Qt,
 // so every part includes its Qt headers before this one.
+#include "platform/x11/x11_stop_key.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/record.h>
@@ -79,6 +81,9 @@ class X11Desktop final : public Desktop {
   }
   void set_zorder(quintptr window, int code) override;
   void release_all() override;
+  bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override {
+    return stopKey_.grab(keyName, std::move(onPress), why);
+  }
 
  private:
   // Keyboard map and spare keycodes (x11_keymap.cpp) ----------------------
@@ -100,6 +105,7 @@ class X11Desktop final : public Desktop {
   void type_taps(const std::vector<Tap>& taps);
   void set_mods(unsigned mods);
   void tap_key(KeyCode kc);
+  void resume_stop_key();
 
   // Delivery fence (x11_delivery_fence.cpp) -------------------------------
   void sync_spares();
@@ -171,6 +177,8 @@ class X11Desktop final : public Desktop {
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event
   std::set<unsigned> buttonsDown_;   // buttons held by mouse_event
+
+  StopKeyGrab stopKey_;
 };
 
 }  // namespace vimble::x11

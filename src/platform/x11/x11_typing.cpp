@@ -23,8 +23,18 @@ void X11Desktop::set_mods(unsigned mods) {
 }
 
 void X11Desktop::tap_key(KeyCode kc) {
+  const bool stopKey = kc == stopKey_.keycode();
+  if (stopKey) stopKey_.suspend();
   XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
   XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+  if (stopKey) resume_stop_key();
+}
+
+// Once the server has delivered our presses of the STOP key, it is grabbed again.
+void X11Desktop::resume_stop_key() {
+  if (!stopKey_.suspended()) return;
+  input_barrier();
+  stopKey_.resume();
 }
 
 void X11Desktop::type_taps(const std::vector<Tap>& taps) {
@@ -149,6 +159,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
     }
     kc = s->code;
   }
+  if (!up && kc == stopKey_.keycode()) stopKey_.suspend();
   XTestFakeKeyEvent(dpy_, kc, up ? False : True, CurrentTime);
   if (up) {
     auto it = vkDown_.find(kc);
@@ -166,6 +177,11 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
     restoreTimer_.start(opt_.restoreIdleMs);
   }
   XFlush(dpy_);
+  if (up && stopKey_.suspended()) {
+    bool stillDown = false;
+    for (KeyCode held : vkDown_) stillDown = stillDown || held == kc;
+    if (!stillDown) resume_stop_key();
+  }
 }
 
 void X11Desktop::release_all() {
@@ -179,6 +195,7 @@ void X11Desktop::release_all() {
   restoreTimer_.stop();
   restore_spares();
   XSync(dpy_, False);
+  resume_stop_key();
 }
 
 }  // namespace vimble::x11

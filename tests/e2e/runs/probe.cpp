@@ -3,6 +3,8 @@
 // Usage: runs_probe column WINDOW X   -> "y0 y1 rrggbb" per run of one colour
 //        runs_probe row WINDOW Y      -> "x0 x1 rrggbb" per run of one colour
 //        runs_probe keys              -> the keycodes the server has down
+//        runs_probe grab KEYSYM       -> holds a grab of that key on the root
+//                                        window, prints "grabbed", waits to be killed
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,6 +40,21 @@ int main(int argc, char** argv) {
       if (keys[kc / 8] & (1 << (kc % 8))) std::printf("%d\n", kc);
     XCloseDisplay(d);
     return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
+    // Another program that owns the key, as a desktop's own shortcuts may.
+    Display* d = XOpenDisplay(nullptr);
+    const KeySym ks = XStringToKeysym(argv[2]);
+    const KeyCode code = ks ? XKeysymToKeycode(d, ks) : 0;
+    if (!d || !code) return 1;
+    XGrabKey(d, code, 0, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    std::printf("grabbed\n");
+    std::fflush(stdout);
+    for (;;) {
+      XEvent e;
+      XNextEvent(d, &e);
+    }
   }
   if (argc != 4 || (std::strcmp(argv[1], "column") != 0 && std::strcmp(argv[1], "row") != 0)) {
     std::fprintf(stderr, "usage: runs_probe column|row WINDOW POS\n");

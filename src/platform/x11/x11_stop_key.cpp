@@ -1,0 +1,196 @@
+// The STOP key grabbed on the root window of the display.
+#include <QTimer>
+
+#include "platform/x11/x11_stop_key.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+namespace vimble::x11 {
+namespace {
+
+// A grab that another client holds fails with BadAccess, reported through the
+// process-wide error handler: caught here for the grab connection only, so
+// that it neither ends the program nor counts as someone else's error.
+Display* grabDisplay = nullptr;
+bool grabRefused = false;
+XErrorHandler outerHandler = nullptr;
+int on_grab_error(Display* d, XErrorEvent* e) {
+  if (d == grabDisplay) {
+    if (e->error_code == BadAccess) grabRefused = true;
+    return 0;
+  }
+  return outerHandler ? outerHandler(d, e) : 0;
+}
+
+// Runs the requests and waits for their errors, if any, with our handler.
+template <typename Requests>
+bool refused(Display* d, Requests requests) {
+  grabDisplay = d;
+  grabRefused = false;
+  outerHandler = XSetErrorHandler(on_grab_error);
+  requests();
+  XSync(d, False);
+  XSetErrorHandler(outerHandler);
+  grabDisplay = nullptr;
+  return grabRefused;
+}
+
+// The modifier bits set by the keys of keysym, from the modifier map.
+unsigned modifier_of(Display* d, XModifierKeymap* map, KeySym ks) {
+  const KeyCode code = XKeysymToKeycode(d, ks);
+  if (!code) return 0;
+  unsigned mask = 0;
+  for (int mod = 0; mod < 8; ++mod)
+    for (int k = 0; k < map->max_keypermod; ++k)
+      if (map->modifiermap[mod * map->max_keypermod + k] == code) mask |= 1u << mod;
+  return mask;
+}
+
+}  // namespace
+
+KeySym key_name_keysym(const QString& name) {
+  if (name.isEmpty()) return NoSymbol;
+  return XStringToKeysym(name.toLatin1().constData());
+}
+
+StopKeyGrab::~StopKeyGrab() { release(); }
+
+void StopKeyGrab::release() {
+  notifier_.reset();
+  if (dpy_) {
+    give_back();
+    XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+  }
+  held_ = false;
+  suspended_ = false;
+  onPress_ = nullptr;
+}
+
+bool StopKeyGrab::grab(const QString& keyName, std::function<void()> onPress, QString* why) {
+  release();
+  auto fail = [why](const QString& text) {
+    if (why) *why = text;
+    return false;
+  };
+  if (keyName.isEmpty()) return true;
+  name_ = keyName;
+  keysym_ = key_name_keysym(keyName);
+  if (!keysym_ || keyName.contains(QChar(0)) || keyName.toLatin1() != keyName.toUtf8())
+    return fail(QStringLiteral("\"%1\" is not the name of an X key").arg(keyName));
+  dpy_ = XOpenDisplay(nullptr);
+  if (!dpy_) return fail(keyName + QStringLiteral(" cannot be grabbed: the X display cannot be opened"));
+  root_ = DefaultRootWindow(dpy_);
+  code_ = XKeysymToKeycode(dpy_, keysym_);
+  if (!code_) {
+    release();
+    return fail(keyName + QStringLiteral(" is not on the keyboard"));
+  }
+  find_lock_states();
+  if (!take()) {
+    release();
+    return fail(keyName + QStringLiteral(" is grabbed by another program"));
+  }
+  onPress_ = std::move(onPress);
+  notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy_), QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { read_events(); });
+  read_events();  // anything the round trips above have already queued
+  return true;
+}
+
+void StopKeyGrab::find_lock_states() {
+  XModifierKeymap* map = XGetModifierMapping(dpy_);
+  std::vector<unsigned> locks{LockMask};
+  if (map) {
+    for (KeySym ks : {KeySym(XK_Num_Lock), KeySym(XK_Scroll_Lock)}) {
+      const unsigned m = modifier_of(dpy_, map, ks);
+      if (m && !(m & (ShiftMask | ControlMask))) locks.push_back(m);
+    }
+    XFreeModifiermap(map);
+  }
+  lockMask_ = 0;
+  for (unsigned m : locks) lockMask_ |= m;
+  // Every combination of the locks, so that Caps Lock or Num Lock being on
+  // does not let the key through.
+  states_.assign(1, 0);
+  for (unsigned m : locks) {
+    const size_t n = states_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (!(states_[i] & m)) states_.push_back(states_[i] | m);
+  }
+}
+
+bool StopKeyGrab::take() {
+  const bool no = refused(dpy_, [this] {
+    for (unsigned state : states_) XGrabKey(dpy_, code_, state, root_, True, GrabModeAsync, GrabModeAsync);
+  });
+  held_ = !no;
+  if (no) give_back();  // the combinations we did get
+  return held_;
+}
+
+void StopKeyGrab::give_back() {
+  if (!dpy_ || !code_) return;
+  refused(dpy_, [this] {
+    for (unsigned state : states_) XUngrabKey(dpy_, code_, state, root_);
+  });
+  held_ = false;
+}
+
+void StopKeyGrab::suspend() {
+  if (!held_ || suspended_) return;
+  give_back();  // a round trip: the server has dropped the grab before our key goes out
+  suspended_ = true;
+}
+
+void StopKeyGrab::resume() {
+  if (!suspended_) return;
+  suspended_ = false;
+  take();
+  read_events();
+}
+
+void StopKeyGrab::read_events() {
+  if (!dpy_) return;
+  bool pressed = false;
+  while (XPending(dpy_) > 0) {
+    XEvent e;
+    XNextEvent(dpy_, &e);
+    if (e.type == KeyPress && e.xkey.keycode == code_ && !(e.xkey.state & ~lockMask_)) {
+      pressed = true;
+    } else if (e.type == MappingNotify) {
+      XRefreshKeyboardMapping(&e.xmapping);
+      if (e.xmapping.request != MappingPointer) mapping_changed();
+    }
+  }
+  // Queued: the press may start a nested event loop, and this one is inside
+  // the notifier's handler.
+  if (pressed && onPress_ && notifier_) QTimer::singleShot(0, notifier_.get(), onPress_);
+}
+
+// A new keyboard layout can move the key or the lock modifiers. Our own spare
+// keycodes change the map too; then the key stays where it is.
+void StopKeyGrab::mapping_changed() {
+  if (suspended_ || !held_) return;
+  int perCode = 0;
+  KeySym* syms = XGetKeyboardMapping(dpy_, code_, 1, &perCode);
+  bool stays = false;
+  for (int i = 0; syms && i < perCode; ++i) stays = stays || syms[i] == keysym_;
+  if (syms) XFree(syms);
+  const KeyCode code = stays ? code_ : XKeysymToKeycode(dpy_, keysym_);
+  const std::vector<unsigned> before = states_;
+  find_lock_states();
+  const std::vector<unsigned> after = states_;
+  if (code == code_ && after == before) return;
+  states_ = before;
+  give_back();
+  states_ = after;
+  code_ = code;
+  if (code_ && !take())
+    std::fprintf(stderr, "vimble: the STOP key %s is grabbed by another program; it will not stop runs\n",
+                 qPrintable(name_));
+}
+
+}  // namespace vimble::x11
