@@ -124,6 +124,45 @@ TEST(Settings, UnreadableValuesKeepTheDefaults) {
   EXPECT_TRUE(s.supportAddress.endsWith(QStringLiteral("/help.html")));
 }
 
+// The STOP key as a user writes it in the file: absent gives Pause, empty
+// turns it off, blanks around a name go, and a name is kept as written (the
+// desktop says whether it is a key when it grabs it).
+TEST(Settings, StopKeyAsWrittenInTheFile) {
+  struct Case {
+    const char* line;  // nullptr: no StopKey line
+    const char* want;
+  };
+  const Case cases[] = {
+      {nullptr, "Pause"},         {"StopKey=", ""},      {"StopKey=F12", "F12"},
+      {"StopKey= Scroll_Lock ", "Scroll_Lock"},          {"StopKey=NoSuchKey", "NoSuchKey"},
+      {"StopKey=a,b", "a,b"},     {"StopKey=\"\"", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "(no line)");
+    Folder f;
+    use_app(f.state, qPrintable(QStringLiteral("t_stopkey%1").arg(n++)));
+    QDir().mkpath(QFileInfo(store_path(f.state)).path());
+    QFile file(store_path(f.state));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[Window]\nHcount=5\n") + (c.line ? QByteArray(c.line) + '\n' : QByteArray()));
+    file.close();
+    setting_read(f.state);
+    EXPECT_EQ(f.state.settings.stopKey, QLatin1String(c.want));
+    EXPECT_EQ(f.state.settings.rows, 5);
+
+    // Written back as read, so a user finds the key and an empty one stays off.
+    setting_write(f.state);
+    AppState back;
+    back.programFolder = f.state.programFolder;
+    back.appName = f.state.appName;
+    setting_read(back);
+    EXPECT_EQ(back.settings.stopKey, QLatin1String(c.want));
+    QSettings raw(store_path(f.state), QSettings::IniFormat);
+    EXPECT_TRUE(raw.contains(QStringLiteral("Window/StopKey")));
+  }
+}
+
 TEST(Settings, RecentFileLinesAreReadWhole) {
   Folder f;
   use_app(f.state, "t_lines");

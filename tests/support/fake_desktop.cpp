@@ -40,9 +40,8 @@ void FakeDesktop::set_zorder(quintptr /*window*/, int code) { record(QStringLite
 
 void FakeDesktop::release_all() { record(QStringLiteral("release")); }
 
-bool FakeDesktop::grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* /*why*/) {
+bool FakeDesktop::grab_stop_key(const QString& keyName, std::function<void()> /*onPress*/, QString* /*why*/) {
   record(QStringLiteral("grabkey:%1").arg(keyName));
-  stopKeyPress = keyName.isEmpty() ? nullptr : std::move(onPress);
   return true;
 }
 

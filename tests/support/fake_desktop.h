@@ -39,7 +39,6 @@ class FakeDesktop : public Desktop {
   void set_zorder(quintptr window, int code) override;
   void release_all() override;
   bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override;
-  std::function<void()> stopKeyPress;  // what the grabbed key would call
 
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;
