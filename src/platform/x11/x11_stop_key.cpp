@@ -162,7 +162,12 @@ void StopKeyGrab::read_events() {
       pressed = true;
     } else if (e.type == MappingNotify) {
       XRefreshKeyboardMapping(&e.xmapping);
-      if (e.xmapping.request != MappingPointer) mapping_changed();
+      const XMappingEvent& m = e.xmapping;
+      // Our own spare keycodes change the map all the time; only a change
+      // that covers the key, or of the modifiers, can move the grab.
+      if (m.request == MappingModifier ||
+          (m.request == MappingKeyboard && code_ >= m.first_keycode && code_ < m.first_keycode + m.count))
+        mapping_changed();
     }
   }
   // Queued: the press may start a nested event loop, and this one is inside
@@ -170,8 +175,7 @@ void StopKeyGrab::read_events() {
   if (pressed && onPress_ && notifier_) QTimer::singleShot(0, notifier_.get(), onPress_);
 }
 
-// A new keyboard layout can move the key or the lock modifiers. Our own spare
-// keycodes change the map too; then the key stays where it is.
+// A new keyboard layout can move the key or the lock modifiers.
 void StopKeyGrab::mapping_changed() {
   if (suspended_ || !held_) return;
   int perCode = 0;
