@@ -38,10 +38,10 @@ settings_with_stop_key() {
 
 # The key symbols of the KeyPress and KeyRelease events xev reported, one line
 # each: "+w" for a press, "-w" for a release.
+xev_skip=0  # lines of the log already looked at
 xev_keys() {
-  awk '/^KeyPress/ { t = "+" } /^KeyRelease/ { t = "-" }
-       t != "" && /keysym/ { sub(/.*keysym 0x[0-9a-f]+, /, ""); sub(/\).*/, ""); print t $0; t = "" }' \
-    "$xev_log" 2>/dev/null
+  tail -n +$((xev_skip + 1)) "$xev_log" 2>/dev/null | awk '/^KeyPress/ { t = "+" } /^KeyRelease/ { t = "-" }
+       t != "" && /keysym/ { sub(/.*keysym 0x[0-9a-f]+, /, ""); sub(/\).*/, ""); print t $0; t = "" }'
 }
 # Only the presses, on one line, without the keycode that Vimble presses
 # unbound to learn that its keys have been delivered.
@@ -62,6 +62,7 @@ start_logged() {
   [ -n "$panel" ] || fail "no panel window"
   locate_grid
   rm -f "$xev_log"
+  xev_skip=0
   click_program
   xevwin=$(timeout 20 xdotool search --sync --onlyvisible --name '^e2e-xev$' 2>/dev/null | head -1 || true)
   [ -n "$xevwin" ] || fail "the program button started no xev"
@@ -117,6 +118,21 @@ no_key Pause "Pause held down"
 click_slot 2
 expect_presses 'z w y v w Control_L Break x' "{BREAK} typed by a run"
 wait_idle
+
+# Caps Lock and Num Lock on do not let the key through. (Vimble types with
+# Caps Lock off and turns it on again.)
+xev_skip=$(wc -l < "$xev_log")
+focus_target
+xdotool key Caps_Lock Num_Lock
+expect_presses 'Caps_Lock Num_Lock' "the locks turned on"
+click_slot 1
+expect_presses 'Caps_Lock Num_Lock Caps_Lock w Caps_Lock' "before the wait, with the locks on"
+focus_target
+xdotool key Pause
+wait_idle
+no_key Pause "Pause with Caps Lock and Num Lock on"
+xdotool key Caps_Lock Num_Lock
+expect_presses 'Caps_Lock Num_Lock Caps_Lock w Caps_Lock Caps_Lock Num_Lock' "the locks turned off"
 close_vimble
 grep -qx 'StopKey=Pause' "$XDG_CONFIG_HOME/vimble/vimble.ini" ||
   fail "the settings file does not show StopKey=Pause: $(cat "$XDG_CONFIG_HOME/vimble/vimble.ini")"
