@@ -37,12 +37,10 @@ bool refused(Display* d, Requests requests) {
   return grabRefused;
 }
 
-// The modifier bits set by the keys of keysym, from the modifier map.
-unsigned modifier_of(Display* d, XModifierKeymap* map, KeySym ks) {
-  const KeyCode code = XKeysymToKeycode(d, ks);
-  if (!code) return 0;
+// The modifier bits that a keycode sets, from the modifier map.
+unsigned modifiers_of(XModifierKeymap* map, KeyCode code) {
   unsigned mask = 0;
-  for (int mod = 0; mod < 8; ++mod)
+  for (int mod = 0; code && mod < 8; ++mod)
     for (int k = 0; k < map->max_keypermod; ++k)
       if (map->modifiermap[mod * map->max_keypermod + k] == code) mask |= 1u << mod;
   return mask;
@@ -77,9 +75,9 @@ bool StopKeyGrab::grab(const QString& keyName, std::function<void()> onPress, QS
   };
   if (keyName.isEmpty()) return true;
   name_ = keyName;
-  keysym_ = key_name_keysym(keyName);
-  if (!keysym_ || keyName.contains(QChar(0)) || keyName.toLatin1() != keyName.toUtf8())
-    return fail(QStringLiteral("\"%1\" is not the name of an X key").arg(keyName));
+  const bool ascii = keyName.toLatin1() == keyName.toUtf8() && !keyName.contains(QChar(0));
+  keysym_ = ascii ? key_name_keysym(keyName) : NoSymbol;
+  if (!keysym_) return fail(QStringLiteral("\"%1\" is not the name of an X key").arg(keyName));
   dpy_ = XOpenDisplay(nullptr);
   if (!dpy_) return fail(keyName + QStringLiteral(" cannot be grabbed: the X display cannot be opened"));
   root_ = DefaultRootWindow(dpy_);
@@ -89,6 +87,12 @@ bool StopKeyGrab::grab(const QString& keyName, std::function<void()> onPress, QS
     return fail(keyName + QStringLiteral(" is not on the keyboard"));
   }
   find_lock_states();
+  // Shift, Ctrl, Alt and the like are pressed by the typing itself, and the
+  // grab wants them up.
+  if (modifier_bits() & ~lockMask_) {
+    release();
+    return fail(keyName + QStringLiteral(" is a modifier key"));
+  }
   if (!take()) {
     release();
     return fail(keyName + QStringLiteral(" is grabbed by another program"));
@@ -105,7 +109,7 @@ void StopKeyGrab::find_lock_states() {
   std::vector<unsigned> locks{LockMask};
   if (map) {
     for (KeySym ks : {KeySym(XK_Num_Lock), KeySym(XK_Scroll_Lock)}) {
-      const unsigned m = modifier_of(dpy_, map, ks);
+      const unsigned m = modifiers_of(map, XKeysymToKeycode(dpy_, ks));
       if (m && !(m & (ShiftMask | ControlMask))) locks.push_back(m);
     }
     XFreeModifiermap(map);
@@ -120,6 +124,14 @@ void StopKeyGrab::find_lock_states() {
     for (size_t i = 0; i < n; ++i)
       if (!(states_[i] & m)) states_.push_back(states_[i] | m);
   }
+}
+
+unsigned StopKeyGrab::modifier_bits() const {
+  XModifierKeymap* map = XGetModifierMapping(dpy_);
+  if (!map) return 0;
+  const unsigned mask = modifiers_of(map, code_);
+  XFreeModifiermap(map);
+  return mask;
 }
 
 bool StopKeyGrab::take() {

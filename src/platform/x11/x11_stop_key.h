@@ -39,6 +39,7 @@ class StopKeyGrab {
   bool take();  // false when another client holds one of the grabs
   void give_back();
   void find_lock_states();
+  unsigned modifier_bits() const;  // the modifiers the key sets
   void read_events();
   void mapping_changed();
 

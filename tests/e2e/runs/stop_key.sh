@@ -5,7 +5,7 @@
 # run types itself ({BREAK} on the Pause key, {F12} when F12 is the STOP key)
 # reach the target and do not stop the run. The key comes from the settings
 # file (empty: none); a name that is no key, or a key another program holds,
-# is said once on standard error and the panel works without it.
+# (or a modifier) is said once on standard error and the panel works without it.
 source "$(dirname "$0")/lib.sh"
 
 xev_log="$work/xev"
@@ -167,14 +167,16 @@ xdotool key Pause
 expect_presses 'Pause' "Pause with the STOP key off"
 close_vimble
 
-settings_with_stop_key NoSuchKey
-start_logged unknown
-[ "$(stop_key_lines)" = 1 ] || fail "one line for an unknown key name expected: $(cat "$err")"
-grep -q 'the STOP key "NoSuchKey" is not the name of an X key; it will not stop runs' "$err" ||
-  fail "unclear line: $(cat "$err")"
-click_slot 2
-expect_presses 'w Control_L Break x' "a run with an unknown STOP key"
-close_vimble
+# A modifier cannot be the STOP key: the typing presses it itself.
+for bad in 'NoSuchKey|"NoSuchKey" is not the name of an X key' 'Shift_L|Shift_L is a modifier key'; do
+  settings_with_stop_key "${bad%%|*}"
+  start_logged "${bad%%|*}"
+  [ "$(stop_key_lines)" = 1 ] || fail "one line for StopKey=${bad%%|*} expected: $(cat "$err")"
+  grep -qF "vimble: the STOP key ${bad#*|}; it will not stop runs" "$err" || fail "unclear line: $(cat "$err")"
+  click_slot 2
+  expect_presses 'w Control_L Break x' "a run with StopKey=${bad%%|*}"
+  close_vimble
+done
 
 settings_with_stop_key
 "$PROBE" grab Pause > "$work/grabber" & pids+=($!)
