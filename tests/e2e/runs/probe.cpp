@@ -3,6 +3,7 @@
 // Usage: runs_probe column WINDOW X   -> "y0 y1 rrggbb" per run of one colour
 //        runs_probe row WINDOW Y      -> "x0 x1 rrggbb" per run of one colour
 //        runs_probe keys              -> the keycodes the server has down
+//        runs_probe buttons           -> the pointer buttons the server has down
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,6 +37,18 @@ int main(int argc, char** argv) {
     XQueryKeymap(d, keys);
     for (int kc = 0; kc < 256; ++kc)
       if (keys[kc / 8] & (1 << (kc % 8))) std::printf("%d\n", kc);
+    XCloseDisplay(d);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "buttons") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    for (int b = 1; b <= 5; ++b)
+      if (mask & (Button1Mask << (b - 1))) std::printf("%d\n", b);
     XCloseDisplay(d);
     return 0;
   }
