@@ -96,7 +96,7 @@ note() { echo "run $k: $*"; }
 completed=0 stopped=0 stopped_empty=0 stop_clicks=0 stop_late=0 stop_ignored=0
 lost=0 garbled=0 runs_keys_down=0 runs_keys_late=0
 duration_sum=0 duration_count=0 stop_pick=0
-rss_base="" rss_last=""
+rss_base="" rss_last="" late_gaps=""
 t_start=$(now_ms)
 echo "soak: $runs runs, seed $seed (repeat with: ... $runs $seed)"
 for k in $(seq 1 "$runs"); do
@@ -120,18 +120,29 @@ for k in $(seq 1 "$runs"); do
     t_stop=$(($(now_ms) - t0))
     at_stop=$(stat -c %s "$out")
     how="STOP clicked ${t_stop} ms into the run, $at_stop bytes in"
+    # How long after the click the last line began, if it did: a STOP heeded
+    # during the wait lets none of it through.
+    last_after=""
+    while :; do
+      if [ "$(stat -c %s "$out")" -gt "$head_bytes" ]; then last_after=$(($(now_ms) - t0 - t_stop)); break; fi
+      stop_enabled || break
+      sleep 0.01
+    done
     wait_idle
     settle
     n=$(common_bytes)
     size=$(stat -c %s "$out")
     if [ "$n" -eq "$want_bytes" ] && [ "$size" -eq "$want_bytes" ]; then
       completed=$((completed + 1))
-      # Clicked while the last line had not begun and well before the usual end: not heeded.
-      if [ "$at_stop" -le "$head_bytes" ] && [ "$t_stop" -lt $((avg - 250)) ]; then
+      # The last line began well after the click: the wait went on regardless.
+      # (Typing it takes a moment to show, so a click just as the wait ended
+      # is counted as late.)
+      if [ "$at_stop" -le "$head_bytes" ] && [ "${last_after:-0}" -gt 300 ]; then
         stop_ignored=$((stop_ignored + 1))
-        note "STOP clicked ${t_stop} ms into the run (mean run ${avg} ms, $at_stop bytes in, STOP enabled just before: $enabled) was not heeded"
+        note "STOP clicked ${t_stop} ms into the run (mean run ${avg} ms, $at_stop bytes in, STOP enabled just before: $enabled) was not heeded: the last line began $last_after ms later"
       else
         stop_late=$((stop_late + 1))
+        if [ "$at_stop" -gt "$head_bytes" ]; then late_gaps+=" begun"; else late_gaps+=" ${last_after:-?}"; fi
       fi
     elif [ "$n" -eq "$size" ]; then
       stopped=$((stopped + 1))
@@ -190,6 +201,7 @@ elapsed=$(($(now_ms) - t_start))
 echo "---- soak of $runs runs (seed $seed), $((elapsed / 1000)) s"
 echo "runs completed: $completed (mean $((duration_sum / (duration_count > 0 ? duration_count : 1))) ms from the click to the last byte)"
 echo "runs stopped: $stopped, $stopped_empty of them before the first character (STOP clicked in $stop_clicks runs; $stop_late clicks came as the run ended, $stop_ignored were not heeded)"
+[ -z "$late_gaps" ] || echo "late STOP clicks: the last line began this many ms after the click:$late_gaps"
 echo "characters lost: $((lost + garbled)) ($lost in completed runs, $garbled not a prefix in stopped runs; $want_chars characters per run)"
 echo "keys left down: $runs_keys_down runs ($runs_keys_late more released only after the run had ended)"
 echo "keyboard map after the last run: $map"
