@@ -69,7 +69,7 @@ common_bytes() {
   local r
   r=$(LC_ALL=C cmp -- "$want" "$out" 2>&1) && { echo "$want_bytes"; return; }
   case $r in
-    *"differ: byte "*) r=${r#*differ: byte }; echo $((${r%%,*} - 1)) ;;
+    *" differ: "*) r=${r#* differ: * }; echo $((${r%%,*} - 1)) ;;  # "char N" or "byte N"
     *"after byte "*) r=${r#*after byte }; echo "${r%%[!0-9]*}" ;;
     *) echo 0 ;;
   esac
@@ -92,6 +92,8 @@ settle() {
 down_now() { { "$PROBE" keys | sed 's/^/key /'; "$PROBE" buttons | sed 's/^/button /'; } | tr '\n' ' '; }
 rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$vimble_pid/status"; }
 note() { echo "run $k: $*"; }
+# What arrived, with its control characters visible.
+shown() { LC_ALL=C.UTF-8 printf %q "$(cat "$out")"; }
 
 completed=0 stopped=0 stopped_empty=0 stop_clicks=0 stop_late=0 stop_ignored=0
 lost=0 garbled=0 runs_keys_down=0 runs_keys_late=0
@@ -152,7 +154,7 @@ for k in $(seq 1 "$runs"); do
       garbled=$((garbled + bad))
       stopped=$((stopped + 1))
       cp "$out" "$work/run-$k.bytes"
-      note "stopped run delivered $bad characters that are not a prefix of the text: $(od -An -c "$out" | tr -s ' ' | tail -c 400)"
+      note "stopped run delivered $bad characters that are not a prefix of the text: $(shown)"
     fi
   else
     if wait_whole; then
@@ -163,7 +165,7 @@ for k in $(seq 1 "$runs"); do
       missing=$((want_chars - $(head -c "$n" "$want" | chars)))
       extra=$(($(tail -c +$((n + 1)) "$out" | chars)))
       lost=$((lost + missing + extra))
-      note "$missing characters missing, $extra wrong: $(od -An -c "$out" | tr -s ' ' | tail -c 400)"
+      note "$missing characters missing, $extra wrong: $(shown)"
     fi
     completed=$((completed + 1))
     wait_idle
