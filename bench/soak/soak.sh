@@ -91,7 +91,12 @@ settle() {
 }
 down_now() { { "$PROBE" keys | sed 's/^/key /'; "$PROBE" buttons | sed 's/^/button /'; } | tr '\n' ' '; }
 rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$vimble_pid/status"; }
-note() { echo "run $k: $*"; }
+# A faulty run's bytes are kept, with the work folder, for a look afterwards.
+note() {
+  echo "run $k: $*"
+  cp "$out" "$work/run-$k.bytes"
+  KEEP_WORK=1
+}
 # What arrived, with its control characters visible.
 shown() { LC_ALL=C.UTF-8 printf %q "$(cat "$out")"; }
 
@@ -153,7 +158,6 @@ for k in $(seq 1 "$runs"); do
       bad=$(($(tail -c +$((n + 1)) "$out" | chars)))
       garbled=$((garbled + bad))
       stopped=$((stopped + 1))
-      cp "$out" "$work/run-$k.bytes"
       note "stopped run delivered $bad characters that are not a prefix of the text: $(shown)"
     fi
   else
