@@ -100,7 +100,7 @@ note() {
 # What arrived, with its control characters visible.
 shown() { LC_ALL=C.UTF-8 printf %q "$(cat "$out")"; }
 
-completed=0 stopped=0 stopped_empty=0 stop_clicks=0 stop_late=0 stop_ignored=0
+completed=0 stopped=0 unstarted=0 stopped_empty=0 stop_clicks=0 stop_late=0 stop_ignored=0
 lost=0 garbled=0 runs_keys_down=0 runs_keys_late=0
 duration_sum=0 duration_count=0 stop_pick=0
 rss_base="" rss_last="" late_gaps=""
@@ -116,7 +116,18 @@ for k in $(seq 1 "$runs"); do
   how="no STOP"
   t0=$(now_ms)
   xdotool mousemove "$SLOT_X" "$SLOT_Y" click 1
-  if [ "$k" -eq "$stop_pick" ]; then
+  # A busy window manager may pass the click on late: the run counts from
+  # when it is seen to begin (STOP enabled or a first byte). Taking a run not
+  # yet begun for one that has ended would blame the next run for its text.
+  started() { [ -s "$out" ] || stop_enabled; }
+  while ! started && [ "$(now_ms)" -lt $((t0 + 15000)) ]; do sleep 0.01; done
+  t0=$(now_ms)
+  if ! started; then
+    lost=$((lost + want_chars))
+    unstarted=$((unstarted + 1))
+    completed=$((completed + 1))
+    note "the slot's click started no run in 15 s"
+  elif [ "$k" -eq "$stop_pick" ]; then
     stop_clicks=$((stop_clicks + 1))
     delay=$((RANDOM * avg / 32768))
     rest=$((t0 + delay - $(now_ms)))
@@ -205,10 +216,10 @@ close_vimble
 
 elapsed=$(($(now_ms) - t_start))
 echo "---- soak of $runs runs (seed $seed), $((elapsed / 1000)) s"
-echo "runs completed: $completed (mean $((duration_sum / (duration_count > 0 ? duration_count : 1))) ms from the click to the last byte)"
+echo "runs completed: $completed (mean $((duration_sum / (duration_count > 0 ? duration_count : 1))) ms from the first sign of the run to its last byte)"
 echo "runs stopped: $stopped, $stopped_empty of them before the first character (STOP clicked in $stop_clicks runs; $stop_late clicks came as the run ended, $stop_ignored were not heeded)"
 [ -z "$late_gaps" ] || echo "late STOP clicks: the last line began this many ms after the click:$late_gaps"
-echo "characters lost: $((lost + garbled)) ($lost in completed runs, $garbled not a prefix in stopped runs; $want_chars characters per run)"
+echo "characters lost: $((lost + garbled)) ($lost in completed runs, of them $unstarted runs whose click started nothing, $garbled not a prefix in stopped runs; $want_chars characters per run)"
 echo "keys left down: $runs_keys_down runs ($runs_keys_late more released only after the run had ended)"
 echo "keyboard map after the last run: $map"
 echo "resident memory: $rss_base KiB at run $base_run, $rss_last KiB at run $runs, growth $((rss_last - rss_base)) KiB (target under 2048)"
