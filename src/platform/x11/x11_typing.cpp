@@ -90,25 +90,21 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
     }
   }
 
-  // Keys and buttons the user holds, and Caps Lock, would change what the
-  // keys type: release them for the typing and give them back afterwards.
+  // Keys the user holds, and Caps Lock, would change what the keys type:
+  // release them for the typing and give them back afterwards. Buttons do not
+  // change what a key types and are left alone: a button pressed again after
+  // the typing stays down for good when its release came in the meantime.
   char keymap[32];
   XQueryKeymap(dpy_, keymap);
   std::vector<KeyCode> held;
   for (int kc = 8; kc < 256; ++kc)
     if (keymap[kc / 8] & (1 << (kc % 8))) held.push_back(static_cast<KeyCode>(kc));
-  Window r, c;
-  int rx, ry, wx, wy;
-  unsigned mask = 0;
-  XQueryPointer(dpy_, root_, &r, &c, &rx, &ry, &wx, &wy, &mask);
   XkbStateRec state{};
   XkbGetState(dpy_, XkbUseCoreKbd, &state);
   const KeyCode caps = keycode_for(kCapsLock);
   const bool capsOn = (state.locked_mods & LockMask) && caps;
 
   for (KeyCode kc : held) XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
-  for (unsigned b = 1; b <= 5; ++b)
-    if (mask & (Button1Mask << (b - 1))) XTestFakeButtonEvent(dpy_, b, False, CurrentTime);
   if (capsOn) tap_key(caps);
   heldMods_ = 0;
 
@@ -123,8 +119,6 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   }
   for (KeyCode kc : held)
     if (vkDown_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
-  for (unsigned b = 1; b <= 5; ++b)
-    if (mask & (Button1Mask << (b - 1))) XTestFakeButtonEvent(dpy_, b, True, CurrentTime);
 
   if (wait) {
     sync_spares();

@@ -287,6 +287,13 @@ QByteArray active_window_field(const char* what) {
   return out.trimmed();
 }
 
+// The window manager that scripts/with-x started beside this program.
+pid_t window_manager_pid() {
+  QByteArray out;
+  run_tool("pgrep", {"-x", "-P", QString::number(::getppid()), "openbox"}, &out);
+  return static_cast<pid_t>(out.trimmed().split('\n').value(0).toInt());
+}
+
 int activate(Context& cx) {
   qputenv("LC_ALL", "C.UTF-8");
   const LaunchResult term = cx.desktop->launch_program("xterm -title vimble-e2e-term -e sleep 600", 1);
@@ -302,6 +309,23 @@ int activate(Context& cx) {
 
   check(cx.desktop->activate_task(term.taskId), "activate_task raises the xterm again");
   check(active_window_field("getwindowname") == "vimble-e2e-term", "the xterm is active again");
+
+  // A click on another window gives it the focus at once, while the window
+  // manager names the new active window only once it has seen the focus
+  // arrive. Caught in between (the manager stopped here), activating the
+  // xterm must still leave the focus in it, or the keys typed next are lost.
+  if (const pid_t wm = window_manager_pid()) {
+    ::kill(wm, SIGSTOP);
+    run_tool("xdotool", {"search", "--name", "^Event Tester$", "windowfocus"});
+    check(cx.desktop->activate_task(term.taskId), "activate_task while the manager still names the xterm active");
+    QByteArray owner;
+    run_tool("xdotool", {"getwindowfocus", "getwindowpid"}, &owner);
+    ::kill(wm, SIGCONT);
+    check(owner.trimmed() == QByteArray::number(term.taskId),
+          QStringLiteral("the focus is in the xterm, not in xev (focus owner pid %1)").arg(QString::fromLatin1(owner.trimmed())));
+  } else {
+    check(false, "found the window manager started beside this driver");
+  }
   check(cx.desktop->activate_title("Event Tester"), "activate_title finds xev");
   check(active_window_field("getwindowname") == "Event Tester", "xev is active by title");
   check(!cx.desktop->activate_title("no such window title"), "activate_title of an unknown title fails");

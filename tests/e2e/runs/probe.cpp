@@ -5,6 +5,7 @@
 //        runs_probe keys              -> the keycodes the server has down
 //        runs_probe grab KEYSYM       -> holds a grab of that key on the root
 //                                        window, prints "grabbed", waits to be killed
+//        runs_probe buttons           -> the pointer buttons the server has down
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,6 +56,18 @@ int main(int argc, char** argv) {
       XEvent e;
       XNextEvent(d, &e);
     }
+  }
+  if (argc == 2 && std::strcmp(argv[1], "buttons") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    for (int b = 1; b <= 5; ++b)
+      if (mask & (Button1Mask << (b - 1))) std::printf("%d\n", b);
+    XCloseDisplay(d);
+    return 0;
   }
   if (argc != 4 || (std::strcmp(argv[1], "column") != 0 && std::strcmp(argv[1], "row") != 0)) {
     std::fprintf(stderr, "usage: runs_probe column|row WINDOW POS\n");
