@@ -137,8 +137,9 @@ bool X11Desktop::fence_and_wait() {
   // Two different symbols that type nothing, so each fence is a real change.
   fenceFlip_ = !fenceFlip_;
   KeySym syms[2] = {0xffffff /* VoidSymbol */, fenceFlip_ ? 0xffffffUL : NoSymbol};
-  XChangeKeyboardMapping(dpy_, fenceCode_, 2, syms, 1);
   fenceDirty_ = true;
+  update_record();
+  XChangeKeyboardMapping(dpy_, fenceCode_, 2, syms, 1);
   // A key on the fence makes a lazy client look the mapping up even when
   // nothing else follows.
   set_mods(0);
@@ -172,6 +173,7 @@ void X11Desktop::clear_fence() {
   XkbChangeMap(dpy_, xkb, &changes);
   XkbFreeKeyboard(xkb, 0, True);
   fenceDirty_ = false;
+  update_record();
 }
 
 // Pings the focused top-level window and waits for its answer: it has then

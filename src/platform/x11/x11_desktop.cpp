@@ -27,6 +27,7 @@ X11Desktop::X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& 
   root_ = DefaultRootWindow(dpy_);
   XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                   XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+  give_back_and_claim();
   load_keyboard();
   start_watching();
   restoreTimer_.setSingleShot(true);

@@ -2,6 +2,7 @@
 // Private to the X11 desktop: the class that make_x11_desktop() returns, whose
 // parts live in one source file each (desktop, keymap, typing, delivery fence,
 // pointer, windows), and what those parts share.
+#include "platform/binding_record.h"
 #include "platform/desktop.h"
 #include "platform/launch.h"
 #include "platform/x11/x11_desktop.h"
@@ -14,6 +15,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +103,12 @@ class X11Desktop final : public Desktop {
   SpareSlot* slot_for(KeySym ks);
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
+  std::vector<uint32_t> written_syms(const std::array<KeySym, 4>& bound) const;
+
+  // The record of our changes on the root window (x11_binding_record.cpp) --
+  void give_back_and_claim();
+  void give_back(const BindingRecord& record);
+  void update_record();
 
   // Typing (x11_typing.cpp) -----------------------------------------------
   void type_taps(const std::vector<Tap>& taps);
@@ -173,6 +182,14 @@ class X11Desktop final : public Desktop {
   Window silentWindow_ = 0;        // one that did not answer in time...
   unsigned long silentStamp_ = 0;  // ...to this ping
   unsigned long pingStamp_ = 0;
+
+  // What each bound spare keycode holds on the server, as last written.
+  std::map<KeyCode, std::vector<uint32_t>> written_;
+  Atom recordAtom_ = 0;      // our record's property and selection
+  Window recordOwner_ = 0;   // owns the selection while our connection lives
+  std::string recordText_;   // as last written; empty: no property
+  std::string host_;
+  bool typing_ = false;      // inside send_keys: modifiers may be down
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event

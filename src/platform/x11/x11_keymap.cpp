@@ -180,6 +180,10 @@ void X11Desktop::load_keyboard() {
       }
   }
   std::erase_if(spares_, [this](const SpareSlot& s) { return s.code == fenceCode_; });
+  // A keycode someone else has mapped since is no longer ours to list.
+  std::erase_if(written_, [this](const auto& w) {
+    return std::none_of(spares_.begin(), spares_.end(), [&w](const SpareSlot& s) { return s.code == w.first && s.bound; });
+  });
   // A level that needs a modifier without a key to set it cannot be typed.
   for (auto it = keys_.begin(); it != keys_.end();) {
     bool ok = true;
@@ -270,12 +274,28 @@ void X11Desktop::write_bindings(const std::vector<SpareSlot*>& changed) {
     if (!p) continue;
     for (int l = 0; l < slotLevels_; ++l) p[l] = syms[l];
   }
+  // The record lists old and new bindings while the change is on its way.
+  update_record();
   XkbMapChangesRec changes{};
   changes.changed = XkbKeySymsMask;
   changes.first_key_sym = first;
   changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
   XkbChangeMap(dpy_, xkb, &changes);
   XkbFreeKeyboard(xkb, 0, True);
+  for (KeyCode kc : done) {
+    const auto& bound = now[kc];
+    if (std::all_of(bound.begin(), bound.end(), [](KeySym k) { return k == 0; })) {
+      written_.erase(kc);
+    } else {
+      written_[kc] = written_syms(bound);
+    }
+  }
+  update_record();
+}
+
+std::vector<uint32_t> X11Desktop::written_syms(const std::array<KeySym, 4>& bound) const {
+  const auto syms = level_syms(bound);
+  return std::vector<uint32_t>(syms.begin(), syms.begin() + slotLevels_);
 }
 
 // Binds the characters that the taps from `from` on need, as many distinct

@@ -38,11 +38,15 @@ void X11Desktop::mouse_event(int flags, int x, int y) {
   };
   for (const auto& b : buttons) {
     if (!(flags & b.flag)) continue;
-    XTestFakeButtonEvent(dpy_, b.button, b.down ? True : False, CurrentTime);
+    // Listed before it goes down, unlisted once it is up.
     if (b.down) {
       buttonsDown_.insert(b.button);
-    } else {
+      update_record();
+    }
+    XTestFakeButtonEvent(dpy_, b.button, b.down ? True : False, CurrentTime);
+    if (!b.down) {
       buttonsDown_.erase(b.button);
+      update_record();
     }
     wait_button_state(b.button, b.down);
   }

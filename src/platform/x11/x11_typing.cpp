@@ -104,6 +104,9 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   const KeyCode caps = keycode_for(kCapsLock);
   const bool capsOn = (state.locked_mods & LockMask) && caps;
 
+  // Listed before the first key goes down, so a kill mid-typing leaves nothing held.
+  typing_ = true;
+  update_record();
   for (KeyCode kc : held) XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
   if (capsOn) tap_key(caps);
   heldMods_ = 0;
@@ -120,6 +123,8 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   for (KeyCode kc : held)
     if (vkDown_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
 
+  typing_ = false;
+  update_record();
   if (wait) {
     sync_spares();
   } else {
@@ -154,6 +159,12 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
     kc = s->code;
   }
   if (!up && kc == stopKey_.keycode()) stopKey_.suspend();
+  if (!up) {
+    // Listed before it goes down.
+    vkDown_.insert(kc);
+    update_record();
+    vkDown_.erase(vkDown_.find(kc));
+  }
   XTestFakeKeyEvent(dpy_, kc, up ? False : True, CurrentTime);
   if (up) {
     auto it = vkDown_.find(kc);
@@ -170,6 +181,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
     s->typedInto = 0;  // the focus may have moved since the last typing
     restoreTimer_.start(opt_.restoreIdleMs);
   }
+  update_record();
   XFlush(dpy_);
   if (up && stopKey_.suspended()) {
     bool stillDown = false;
@@ -188,6 +200,7 @@ void X11Desktop::release_all() {
   buttonsDown_.clear();
   restoreTimer_.stop();
   restore_spares();
+  update_record();
   XSync(dpy_, False);
   resume_stop_key();
 }
