@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
-# Every way a run can end leaves the keyboard as it was: a run typing many
-# distinct kanji (bound to spare keycodes) with a held Shift is ended in the
-# middle by STOP, by closing the panel, and by SIGTERM, SIGINT and SIGHUP;
-# then the server has no key down and the keyboard map dumped by xkbcomp
-# equals the dump taken before the run. A signal also saves the settings and
-# ends with a line on standard error.
+# Every way a run can end leaves the keyboard as it was. A run types many
+# distinct kanji (bound to spare keycodes) with a held Shift and is ended in
+# the middle in the way given as the third argument:
+#   end      the run's own end          stop     STOP clicked
+#   nested   a slot that runs itself through its command text until the
+#            nesting bound stops it
+#   target   the target program ends    close    the panel is closed
+#   SIGTERM, SIGINT, SIGHUP              signals to vimble
+# Then the server has no key down and the keyboard map dumped by xkbcomp equals
+# the dump taken before the run. A signal also saves the settings and ends with
+# a line on standard error.
+# Endings that leave no chance to clean up are given back by the next start:
+#   SIGKILL  kill -9 mid-run            xkill    the panel's X connection is closed
+#   two      (no ending) a second Vimble for another program folder starts
+#            mid-run: it leaves the first one's bindings alone, and the run
+#            types every character.
 source "$(dirname "$0")/lib.sh"
+ending=${3:?usage: endings.sh VIMBLE PROBE ENDING}
 
-# 400 distinct kanji that code page 932 can store.
-kanji=""
-n=0
-for ((cp = 0x4E00; n < 400; ++cp)); do
-  c=$(printf "\\u$(printf %04x $cp)")
-  printf %s "$c" | iconv -f UTF-8 -t CP932 >/dev/null 2>&1 || continue
-  kanji+=$c
-  n=$((n + 1))
-done
-
+# 400 distinct kanji that code page 932 can store (iconv -c drops the others).
+# No process per character: on a loaded machine that alone took minutes.
+kanji=$(for ((cp = 0x4E00; cp < 0x5200; ++cp)); do printf -v h %04x $cp; printf "\\u$h"; done |
+  iconv -c -f UTF-8 -t CP932 | iconv -f CP932 -t UTF-8 | head -c $((400 * 3)))
+[ "${#kanji}" -eq 400 ] || fail "found ${#kanji} kanji instead of 400"
+# Shift held over letters around them; the nested slot types a short text per level.
 write_keys \
   "1,J,,+(ab)${kanji}+(cd)" \
   '1,WAIT,,{TIMER 30}' \
-  '1,AFTER,,after'
+  '1,AFTER,,after' \
+  "1,SHORT,,+(x)${kanji:0:6}" \
+  '1,NEST,,tExT,1'
 make_target
 {
   slot '' '(0)J,(1)WAIT,(2)AFTER' 'j' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  slot 'ｺﾏﾝﾄﾞ:3' '(3)SHORT,(4)NEST' 'nest' 0 0
+  slot '' '(0)J' 'end' 0 0
   slot '' '' '' 0 0
   slot '' '' '' 0 0
 } | write_command_file run "$target"
@@ -36,51 +45,107 @@ keys_down() { "$PROBE" keys; }
 # vimble respects, as a program started from a desktop session never has.
 start_vimble_logged() {
   set -m
-  "$VIMBLE" 2>"$work/stderr" & pids+=($!)
+  "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
   set +m
   vimble_pid=$!
   panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
-  [ -n "$panel" ] || fail "no panel window"
+  [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
   locate_grid
 }
 dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
+same_map() { dump_map "$work/after.xkb" && cmp -s "$work/before.xkb" "$work/after.xkb"; }
+no_keys_down() { [ -z "$(keys_down)" ]; }
+# The desktop is as before the run: no key down, the map as it was.
+no_record() { ! xprop -root | grep -q _VIMBLE_BINDINGS_; }
+check_given_back() {
+  eventually no_keys_down || fail "$ending: keys left down: $(keys_down | tr '\n' ' ')"
+  eventually no_record || fail "$ending: the record of bindings stays: $(xprop -root | grep -A8 _VIMBLE_BINDINGS_)"
+  eventually same_map ||
+    fail "$ending: keyboard map changed: $(diff "$work/before.xkb" "$work/after.xkb" | head -20); vimble said: $(cat "$work/stderr")"
+}
+ended() { ! kill -0 "$vimble_pid" 2>/dev/null; }
+# Waits for vimble to end; its exit code in rc.
+wait_vimble_end() {
+  timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "$ending: vimble did not end"
+  rc=0
+  wait "$vimble_pid" || rc=$?
+}
+# In the middle: some kanji have arrived, the run has not reached its end.
+some() { [ "$(stat -c %s "$out")" -ge "${1:-30}" ]; }
 
-for ending in stop close SIGTERM SIGINT SIGHUP; do
-  echo "ending: $ending" >&2
-  write_settings
-  : > "$out"
-  start_vimble_logged
-  launch_target
-  dump_map "$work/before.xkb"
-  [ -z "$(keys_down)" ] || fail "$ending: keys down before the run: $(keys_down | tr '\n' ' ')"
-  click_slot 1
-  # In the middle: some kanji have arrived, the run has not reached its end.
-  some() { [ "$(stat -c %s "$out")" -ge 30 ]; }
-  eventually some || fail "$ending: the run typed nothing"
-  case $ending in
-    stop)
-      click_stop
-      wait_idle
-      close_vimble ;;
-    close)
-      close_vimble ;;
-    SIG*)
-      : > "$work/settings-mark"
-      kill -s "${ending#SIG}" "$vimble_pid"
-      rc=0
-      timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "$ending: vimble did not end"
-      wait "$vimble_pid" || rc=$?
-      [ "$rc" -ne 0 ] || fail "$ending: vimble ended with code 0"
-      grep -q "ended by $ending" "$work/stderr" || fail "$ending: no line on standard error: $(cat "$work/stderr")"
-      [ "$XDG_CONFIG_HOME/vimble/vimble.ini" -nt "$work/settings-mark" ] || fail "$ending: settings not saved"
-      ;;
-  esac
-  grep -q after "$out" && fail "$ending: the run went on to its end"
-  [ -z "$(keys_down)" ] || fail "$ending: keys left down: $(keys_down | tr '\n' ' ')"
-  dump_map "$work/after.xkb"
-  cmp -s "$work/before.xkb" "$work/after.xkb" ||
-    fail "$ending: keyboard map changed: $(diff "$work/before.xkb" "$work/after.xkb" | head -20)"
-  wmctrl -c e2e-target 2>/dev/null || true
-  pids=()
-done
+write_settings
+: > "$out"
+start_vimble_logged
+launch_target
+dump_map "$work/before.xkb"
+[ -z "$(keys_down)" ] || fail "$ending: keys down before the run: $(keys_down | tr '\n' ' ')"
+case $ending in
+  nested) click_slot 2 ;;
+  end) click_slot 3 ;;
+  *) click_slot 1 ;;
+esac
+eventually some || fail "$ending: the run typed nothing"
+
+case $ending in
+  end)
+    expect_out "AB${kanji}CD" "the whole text"
+    wait_idle
+    check_given_back
+    close_vimble ;;
+  stop)
+    click_stop
+    wait_idle
+    check_given_back
+    close_vimble ;;
+  nested)
+    wait_idle
+    grep -q 'nests more than 64 runs deep' "$work/stderr" || fail "nested: the nesting bound did not stop the run: $(cat "$work/stderr")"
+    check_given_back
+    close_vimble ;;
+  target)
+    kill "$(xdotool getwindowpid "$term")"
+    wait_idle
+    check_given_back
+    close_vimble ;;
+  close)
+    close_vimble ;;
+  SIGTERM | SIGINT | SIGHUP)
+    : > "$work/settings-mark"
+    kill -s "${ending#SIG}" "$vimble_pid"
+    wait_vimble_end
+    [ "$rc" -eq $((128 + $(kill -l "${ending#SIG}"))) ] || fail "$ending: vimble ended with code $rc"
+    grep -q "ended by $ending" "$work/stderr" || fail "$ending: no line on standard error: $(cat "$work/stderr")"
+    [ "$XDG_CONFIG_HOME/vimble/vimble.ini" -nt "$work/settings-mark" ] || fail "$ending: settings not saved"
+    ;;
+  SIGKILL | xkill)
+    if [ "$ending" = SIGKILL ]; then
+      kill -s KILL "$vimble_pid"
+    else
+      xkill -id "$panel" >/dev/null
+    fi
+    wait_vimble_end
+    ! same_map || fail "$ending: the map was already as before: nothing was bound mid-run"
+    ! no_record || fail "$ending: no record of the bindings left on the root window"
+    # The next start gives back what the ended one left.
+    start_vimble_logged
+    grep -q 'gave back' "$work/stderr" || fail "$ending: the next start said nothing: $(cat "$work/stderr")"
+    ;;
+  two)
+    # Another program folder: a second panel of its own.
+    ( export VIMBLE_HOME="$work/home2" XDG_CONFIG_HOME="$work/config2"
+      mkdir -p "$VIMBLE_HOME" "$XDG_CONFIG_HOME"
+      cp "$work/home/key.txt" "$VIMBLE_HOME/"
+      "$VIMBLE" 2>"$work/stderr2" ) & pids+=($!)
+    second=$!
+    two_panels() { [ "$(xdotool search --onlyvisible --name '^Vimble$' 2>/dev/null | wc -l)" -ge 2 ]; }
+    eventually two_panels || fail "two: the second vimble showed no panel: $(cat "$work/stderr2")"
+    # The run goes on through the second start and types every character.
+    expect_out "AB${kanji}CD" "two: the whole text"
+    ! grep -q 'gave back' "$work/stderr2" || fail "two: the second vimble took the first one's bindings: $(cat "$work/stderr2")"
+    kill "$second"
+    close_vimble ;;
+  *) fail "unknown ending $ending" ;;
+esac
+grep -q after "$out" && fail "$ending: the run went on to its end"
+check_given_back
 echo "PASS"
