@@ -12,6 +12,8 @@
 # a line on standard error.
 # Endings that leave no chance to clean up are given back by the next start:
 #   SIGKILL  kill -9 mid-run            xkill    the panel's X connection is closed
+#   rebound  kill -9, then the user binds one of the keycodes left bound: the
+#            next start leaves that one alone and empties the others
 #   two      (no ending) a second Vimble for another program folder starts
 #            mid-run: it leaves the first one's bindings alone, and the run
 #            types every character.
@@ -48,7 +50,9 @@ start_vimble_logged() {
   "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
   set +m
   vimble_pid=$!
-  panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+  # The window manager reloads its key bindings on every keyboard map change:
+  # after a run that changed it hundreds of times it may map the panel late.
+  panel=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
   [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
   locate_grid
 }
@@ -117,18 +121,37 @@ case $ending in
     grep -q "ended by $ending" "$work/stderr" || fail "$ending: no line on standard error: $(cat "$work/stderr")"
     [ "$XDG_CONFIG_HOME/vimble/vimble.ini" -nt "$work/settings-mark" ] || fail "$ending: settings not saved"
     ;;
-  SIGKILL | xkill)
-    if [ "$ending" = SIGKILL ]; then
-      kill -s KILL "$vimble_pid"
-    else
+  SIGKILL | xkill | rebound)
+    if [ "$ending" = xkill ]; then
       xkill -id "$panel" >/dev/null
+    else
+      kill -s KILL "$vimble_pid"
     fi
     wait_vimble_end
     ! same_map || fail "$ending: the map was already as before: nothing was bound mid-run"
     ! no_record || fail "$ending: no record of the bindings left on the root window"
+    listed=$(xprop -root | grep _VIMBLE_BINDINGS_ | grep -o 'key [0-9]*' | cut -d' ' -f2 | sort -un)
+    [ -n "$listed" ] || fail "$ending: the record lists no keycode"
+    if [ "$ending" = rebound ]; then
+      # The user binds one of them before the next start: it stays the user's.
+      mine=$(head -1 <<<"$listed")
+      "$PROBE" bind "$mine" F13
+    fi
     # The next start gives back what the ended one left.
     start_vimble_logged
     grep -q 'gave back' "$work/stderr" || fail "$ending: the next start said nothing: $(cat "$work/stderr")"
+    if [ "$ending" = rebound ]; then
+      [ "$("$PROBE" syms "$mine" | sort -u)" = F13 ] || fail "rebound: the user's key was changed: $("$PROBE" syms "$mine")"
+      for kc in $listed; do
+        [ "$kc" = "$mine" ] || [ -z "$("$PROBE" syms "$kc")" ] ||
+          fail "rebound: keycode $kc was not given back: $("$PROBE" syms "$kc" | tr '\n' ' ')"
+      done
+      eventually no_keys_down || fail "rebound: keys left down: $(keys_down | tr '\n' ' ')"
+      eventually no_record || fail "rebound: the record stays"
+      close_vimble
+      echo PASS
+      exit 0
+    fi
     ;;
   two)
     # Another program folder: a second panel of its own.

@@ -6,6 +6,8 @@
 //        runs_probe grab KEYSYM       -> holds a grab of that key on the root
 //                                        window, prints "grabbed", waits to be killed
 //        runs_probe buttons           -> the pointer buttons the server has down
+//        runs_probe syms KEYCODE      -> its keysym names, one a line (none: empty)
+//        runs_probe bind KEYCODE NAME -> binds the keysym NAME there, as a user's tool would
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -66,6 +68,24 @@ int main(int argc, char** argv) {
     XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
     for (int b = 1; b <= 5; ++b)
       if (mask & (Button1Mask << (b - 1))) std::printf("%d\n", b);
+    XCloseDisplay(d);
+    return 0;
+  }
+  if (argc >= 3 && (std::strcmp(argv[1], "syms") == 0 || std::strcmp(argv[1], "bind") == 0)) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    const int kc = std::atoi(argv[2]);
+    if (std::strcmp(argv[1], "bind") == 0) {
+      KeySym ks = argc == 4 ? XStringToKeysym(argv[3]) : NoSymbol;
+      if (ks == NoSymbol) return 2;
+      XChangeKeyboardMapping(d, kc, 1, &ks, 1);
+    } else {
+      int per = 0;
+      KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(kc), 1, &per);
+      for (int i = 0; syms && i < per; ++i)
+        if (syms[i] != NoSymbol) std::printf("%s\n", XKeysymToString(syms[i]) ? XKeysymToString(syms[i]) : "?");
+      if (syms) XFree(syms);
+    }
     XCloseDisplay(d);
     return 0;
   }
