@@ -123,13 +123,12 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   for (KeyCode kc : held)
     if (vkDown_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
 
+  if (wait) {
+    sync_spares();  // presses the fence keycode
+  }
   typing_ = false;
   update_record();
-  if (wait) {
-    sync_spares();
-  } else {
-    XFlush(dpy_);
-  }
+  XFlush(dpy_);
   if (std::any_of(spares_.begin(), spares_.end(), [](const SpareSlot& s) { return s.bound != 0; }))
     restoreTimer_.start(opt_.restoreIdleMs);
   return true;
