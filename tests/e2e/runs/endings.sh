@@ -52,7 +52,13 @@ start_vimble_logged() {
   vimble_pid=$!
   # The window manager reloads its key bindings on every keyboard map change:
   # after a run that changed it hundreds of times it may map the panel late.
-  panel=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+  # xdotool itself can fail while the map changes under it: asked again.
+  panel=""
+  for _ in $(seq 1 600); do
+    panel=$(xdotool search --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+    [ -n "$panel" ] && break
+    sleep 0.1
+  done
   [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
   locate_grid
 }
