@@ -1,12 +1,8 @@
 #pragma once
 // A panel, a file choice window and an interpreter around the recording fakes.
 #include "exec/file_choice.h"
-#include "exec/interpreter.h"
 #include "exec/panel_port.h"
-#include "fake_desktop.h"
-#include "fake_panel.h"
-#include "fake_run_timers.h"
-#include "scripted_dialogs.h"
+#include "exec_rig.h"
 
 #include <QStringList>
 
@@ -20,39 +16,10 @@
 
 namespace vimble::test {
 
-class ExecTest : public ::testing::Test {
+// The rig's members (state, desktop, dialogs, panel, timers, files, interp)
+// with a fresh interpreter for every test.
+class ExecTest : public ::testing::Test, protected ExecRig {
  protected:
-  AppState state;
-  FakeDesktop desktop;
-  ScriptedDialogs dialogs;
-  FakePanel panel;
-  FakeRunTimers timers;
-  FakeFiles files;
-  std::unique_ptr<Interpreter> interp;
-
-  void SetUp() override {
-    state.commandSlots.assign(size_t(state.slot_capacity()), CommandSlot{});
-    Interpreter::fill_special_keys(state);
-    desktop.clock = [this] { return timers.now; };
-    interp = std::make_unique<Interpreter>(state, desktop, dialogs, panel, timers, files);
-  }
-
-  // A running, already activated target program.
-  void with_target(qint64 task = 42) {
-    desktop.liveTasks.insert(task);
-    state.targetTaskId = int32_t(task);
-    state.targetActivated = 1;
-  }
-
-  int add_key(std::initializer_list<QString> codes) {
-    KeyEntry e;
-    e.kind = 1;
-    size_t i = 0;
-    for (const QString& c : codes) e.codes[i++] = c;
-    state.keyTable.push_back(e);
-    return int(state.keyTable.size()) - 1;
-  }
-
   // Panel button n runs a new key entry with these codes.
   int bind_button(int n, std::initializer_list<QString> codes) {
     const int k = add_key(codes);

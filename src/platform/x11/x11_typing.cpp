@@ -182,11 +182,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   }
   update_record();
   XFlush(dpy_);
-  if (up && stopKey_.suspended()) {
-    bool stillDown = false;
-    for (KeyCode held : vkDown_) stillDown = stillDown || held == kc;
-    if (!stillDown) resume_stop_key();
-  }
+  if (up && stopKey_.suspended() && !vkDown_.count(kc)) resume_stop_key();
 }
 
 void X11Desktop::release_all() {
