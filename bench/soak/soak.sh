@@ -4,7 +4,10 @@
 # a last line, clicked RUNS times through the X server. In each block of three
 # runs one run, picked at random, has STOP clicked at a random moment inside
 # it. After every run the server must have no key or button down; a completed
-# run must have delivered its whole text, a stopped one a prefix of it. Prints
+# run must have delivered its whole text, a stopped one a prefix of it. Panel
+# clicks go through XTest as one step the run's own mouse text cannot split
+# (runs_probe click), and each run's bytes are those that arrived between its
+# click and the next one. Prints
 # runs completed and stopped, characters lost, keys left down and the growth of
 # Vimble's resident memory from run 100 to the last run.
 # Usage: scripts/with-x bash bench/soak/soak.sh PATH_TO_VIMBLE PATH_TO_RUNS_PROBE [RUNS] [SEED]
@@ -64,17 +67,25 @@ STOP_X=$((WX + (COLUMNS - 1) * CELL_W + CELL_W / 2)) STOP_Y=$((WY + ROW1_Y))
 xkbcomp -xkb "$DISPLAY" "$work/map-before.xkb" 2>/dev/null
 
 now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+# The recorder only ever appends: a run's bytes are those past the offset
+# taken before its click, copied to $cur for each look.
+cur="$work/cur"
+base=0
+out_size() { stat -c %s "$out"; }
+run_size() { echo $(($(out_size) - base)); }
+snap() { tail -c +$((base + 1)) "$out" > "$cur"; }
 # Common leading bytes of the wanted text and what arrived.
 common_bytes() {
   local r
-  r=$(LC_ALL=C cmp -- "$want" "$out" 2>&1) && { echo "$want_bytes"; return; }
+  snap
+  r=$(LC_ALL=C cmp -- "$want" "$cur" 2>&1) && { echo "$want_bytes"; return; }
   case $r in
     *" differ: "*) r=${r#* differ: * }; echo $((${r%%,*} - 1)) ;;  # "char N" or "byte N"
     *"after byte "*) r=${r#*after byte }; echo "${r%%[!0-9]*}" ;;
     *) echo 0 ;;
   esac
 }
-whole() { cmp -s "$want" "$out"; }
+whole() { snap; cmp -s "$want" "$cur"; }
 # Waits up to LIMIT ms (default 15 s) for the whole text; true if it came.
 wait_whole() {
   local until=$(($(now_ms) + ${1:-15000}))
@@ -86,21 +97,31 @@ wait_whole() {
 # Nothing more arrives for 0.3 s.
 settle() {
   local a b
-  a=$(stat -c %s "$out")
-  while sleep 0.3; b=$(stat -c %s "$out"); [ "$a" != "$b" ]; do a=$b; done
+  a=$(out_size)
+  while sleep 0.3; b=$(out_size); [ "$a" != "$b" ]; do a=$b; done
 }
 down_now() { { "$PROBE" keys | sed 's/^/key /'; "$PROBE" buttons | sed 's/^/button /'; } | tr '\n' ' '; }
 rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$vimble_pid/status"; }
 # A faulty run's bytes are kept, with the work folder, for a look afterwards.
 note() {
   echo "run $k: $*"
-  cp "$out" "$work/run-$k.bytes"
+  snap
+  cp "$cur" "$work/run-$k.bytes"
   KEEP_WORK=1
 }
 # What arrived, with its control characters visible.
-shown() { LC_ALL=C.UTF-8 printf %q "$(cat "$out")"; }
+shown() { snap; LC_ALL=C.UTF-8 printf %q "$(cat "$cur")"; }
+# Clicks the panel at X Y; false, with the window it hit in $hit, when the
+# press landed elsewhere (something covered the panel). $waited is 1 when the
+# run's own mouse click was under way and the click waited for its release.
+panel_click() {
+  local wx wy
+  read -r hit wx wy waited < <("$PROBE" click "$1" "$2") || fail "runs_probe click $1 $2 failed"
+  [ "$hit" = "$panel" ]
+}
 
 completed=0 stopped=0 unstarted=0 stopped_empty=0 stop_clicks=0 stop_late=0 stop_ignored=0
+stop_off=0 stop_waited=0 slot_off=0 late_bytes=0 extra_runs=0 base_next=0
 lost=0 garbled=0 runs_keys_down=0 runs_keys_late=0
 duration_sum=0 duration_count=0 stop_pick=0
 rss_base="" rss_last="" late_gaps=""
@@ -112,14 +133,24 @@ for k in $(seq 1 "$runs"); do
   # The moment is drawn over the mean length of the completed runs so far.
   avg=1500
   [ "$duration_count" -eq 0 ] || avg=$((duration_sum / duration_count))
-  : > "$out"
+  # Bytes that came after the previous run was counted belong to it, not to this one.
+  size=$(out_size)
+  if [ "$size" -gt "$base_next" ]; then
+    late_bytes=$((late_bytes + size - base_next))
+    echo "run $((k - 1)): $((size - base_next)) bytes arrived after the run was counted: $(tail -c +$((base_next + 1)) "$out" | LC_ALL=C.UTF-8 od -An -c | tr -s ' \n' ' ')"
+    KEEP_WORK=1
+  fi
+  base=$size
   how="no STOP"
   t0=$(now_ms)
-  xdotool mousemove "$SLOT_X" "$SLOT_Y" click 1
+  panel_click "$SLOT_X" "$SLOT_Y" || {
+    slot_off=$((slot_off + 1))
+    note "the slot's click landed on window $hit, not on the panel"
+  }
   # A busy window manager may pass the click on late: the run counts from
   # when it is seen to begin (STOP enabled or a first byte). Taking a run not
   # yet begun for one that has ended would blame the next run for its text.
-  started() { [ -s "$out" ] || stop_enabled; }
+  started() { [ "$(run_size)" -gt 0 ] || stop_enabled; }
   while ! started && [ "$(now_ms)" -lt $((t0 + 15000)) ]; do sleep 0.01; done
   t0=$(now_ms)
   if ! started; then
@@ -134,23 +165,30 @@ for k in $(seq 1 "$runs"); do
     [ "$rest" -le 0 ] || sleep "$(printf '%d.%03d' $((rest / 1000)) $((rest % 1000)))"
     # Whether STOP was already enabled tells a click before the run began from one ignored.
     if stop_enabled; then enabled=yes; else enabled=no; fi
-    xdotool mousemove "$STOP_X" "$STOP_Y" click 1
+    stop_hit=yes
+    panel_click "$STOP_X" "$STOP_Y" || stop_hit=no
+    stop_waited=$((stop_waited + waited))
     t_stop=$(($(now_ms) - t0))
-    at_stop=$(stat -c %s "$out")
+    at_stop=$(run_size)
     how="STOP clicked ${t_stop} ms into the run, $at_stop bytes in"
     # How long after the click the last line began, if it did: a STOP heeded
     # during the wait lets none of it through.
     last_after=""
     while :; do
-      if [ "$(stat -c %s "$out")" -gt "$head_bytes" ]; then last_after=$(($(now_ms) - t0 - t_stop)); break; fi
+      if [ "$(run_size)" -gt "$head_bytes" ]; then last_after=$(($(now_ms) - t0 - t_stop)); break; fi
       stop_enabled || break
       sleep 0.01
     done
     wait_idle
     settle
     n=$(common_bytes)
-    size=$(stat -c %s "$out")
-    if [ "$n" -eq "$want_bytes" ] && [ "$size" -eq "$want_bytes" ]; then
+    size=$(run_size)
+    if [ "$stop_hit" = no ]; then
+      # Not a STOP click at all: counted apart, whatever the run did.
+      stop_off=$((stop_off + 1))
+      if [ "$n" -eq "$size" ] && [ "$n" -lt "$want_bytes" ]; then stopped=$((stopped + 1)); else completed=$((completed + 1)); fi
+      note "the STOP click ${t_stop} ms into the run landed on window $hit, not on the panel"
+    elif [ "$n" -eq "$want_bytes" ] && [ "$size" -eq "$want_bytes" ]; then
       completed=$((completed + 1))
       # The last line began well after the click: the wait went on regardless.
       # (Typing it takes a moment to show, so a click just as the wait ended
@@ -165,8 +203,14 @@ for k in $(seq 1 "$runs"); do
     elif [ "$n" -eq "$size" ]; then
       stopped=$((stopped + 1))
       [ "$size" -gt 0 ] || stopped_empty=$((stopped_empty + 1))
+    elif [ "$n" -lt "$want_bytes" ] && [ "$size" -eq $((n + want_bytes)) ] &&
+      tail -c "$want_bytes" "$cur" | cmp -s - "$want"; then
+      # A prefix, then a whole run: the slot ran a second time after the STOP.
+      extra_runs=$((extra_runs + 1))
+      stopped=$((stopped + 1))
+      note "a whole second run followed the stopped one (STOP clicked ${t_stop} ms in, $at_stop bytes in, STOP enabled just before: $enabled): $(shown)"
     else
-      bad=$(($(tail -c +$((n + 1)) "$out" | chars)))
+      bad=$(($(tail -c +$((n + 1)) "$cur" | chars)))
       garbled=$((garbled + bad))
       stopped=$((stopped + 1))
       note "stopped run delivered $bad characters that are not a prefix of the text: $(shown)"
@@ -178,13 +222,14 @@ for k in $(seq 1 "$runs"); do
     else
       n=$(common_bytes)
       missing=$((want_chars - $(head -c "$n" "$want" | chars)))
-      extra=$(($(tail -c +$((n + 1)) "$out" | chars)))
+      extra=$(($(tail -c +$((n + 1)) "$cur" | chars)))
       lost=$((lost + missing + extra))
       note "$missing characters missing, $extra wrong: $(shown)"
     fi
     completed=$((completed + 1))
     wait_idle
   fi
+  base_next=$(out_size)
   down=$(down_now)
   if [ -n "$down" ]; then
     # Released a moment later is noted; still down after 5 s counts as left down.
@@ -217,7 +262,8 @@ close_vimble
 elapsed=$(($(now_ms) - t_start))
 echo "---- soak of $runs runs (seed $seed), $((elapsed / 1000)) s"
 echo "runs completed: $completed (mean $((duration_sum / (duration_count > 0 ? duration_count : 1))) ms from the first sign of the run to its last byte)"
-echo "runs stopped: $stopped, $stopped_empty of them before the first character (STOP clicked in $stop_clicks runs; $stop_late clicks came as the run ended, $stop_ignored were not heeded)"
+echo "runs stopped: $stopped, $stopped_empty of them before the first character (STOP clicked in $stop_clicks runs; $stop_late clicks came as the run ended, $stop_ignored were not heeded, $stop_off landed off the panel, $stop_waited waited for the run's own mouse click to end)"
+echo "slot clicks that landed off the panel: $slot_off; stopped runs followed by a whole second run: $extra_runs; bytes that came after their run was counted: $late_bytes"
 [ -z "$late_gaps" ] || echo "late STOP clicks: the last line began this many ms after the click:$late_gaps"
 echo "characters lost: $((lost + garbled)) ($lost in completed runs, of them $unstarted runs whose click started nothing, $garbled not a prefix in stopped runs; $want_chars characters per run)"
 echo "keys left down: $runs_keys_down runs ($runs_keys_late more released only after the run had ended)"

@@ -8,13 +8,20 @@
 //        runs_probe buttons           -> the pointer buttons the server has down
 //        runs_probe syms KEYCODE      -> its keysym names, one a line (none: empty)
 //        runs_probe bind KEYCODE NAME -> binds the keysym NAME there, as a user's tool would
+//        runs_probe click X Y         -> clicks button 1 at X Y on the screen through XTest,
+//                                        prints "WINDOW PX PY WAITED": the deepest window under
+//                                        the pointer and its place as it went down, and 1 if
+//                                        another client's button was down first (0 if not)
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -29,6 +36,70 @@ unsigned long rgb(XImage* img, const Visual* v, int x, int y) {
     return m == 255 ? c : c * 255 / m;
   };
   return (channel(v->red_mask) << 16) | (channel(v->green_mask) << 8) | channel(v->blue_mask);
+}
+
+constexpr unsigned kAnyButton = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+unsigned pointer_state(Display* d, int& x, int& y, Window& deepest) {
+  Window root, child, w = DefaultRootWindow(d);
+  int wx, wy;
+  unsigned mask = 0;
+  XQueryPointer(d, w, &root, &child, &x, &y, &wx, &wy, &mask);
+  deepest = w;
+  while (child != None) {
+    deepest = w = child;
+    int rx, ry;
+    unsigned m;
+    if (!XQueryPointer(d, w, &root, &child, &rx, &ry, &wx, &wy, &m)) break;
+  }
+  return mask;
+}
+
+// Another program driving the same pointer (a run's mouse text) may move it
+// between a move and a press sent apart, or hold a button whose implicit grab
+// would take the press. So the move, press and release go out while the server
+// serves no one else, and only once no button is down.
+int click(int x, int y) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 1;
+  using Clock = std::chrono::steady_clock;
+  const auto give_up = Clock::now() + std::chrono::seconds(5);
+  int px = 0, py = 0;
+  Window under = None;
+  int waited = 0;
+  for (;;) {
+    XGrabServer(d);
+    if (!(pointer_state(d, px, py, under) & kAnyButton)) break;
+    XUngrabServer(d);
+    XSync(d, False);
+    if (Clock::now() > give_up) {
+      std::fprintf(stderr, "runs_probe: a pointer button stays down\n");
+      return 3;
+    }
+    waited = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
+  pointer_state(d, px, py, under);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XUngrabServer(d);
+  XSync(d, False);
+  // A window manager's click-to-focus grab holds the release back until it
+  // has replayed the press: the click is over once the server shows it.
+  for (;;) {
+    int rx, ry;
+    Window w;
+    if (!(pointer_state(d, rx, ry, w) & Button1Mask)) break;
+    if (Clock::now() > give_up) {
+      std::fprintf(stderr, "runs_probe: the button was not released\n");
+      return 3;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::printf("%lu %d %d %d\n", under, px, py, waited);
+  XCloseDisplay(d);
+  return 0;
 }
 
 }  // namespace
@@ -71,6 +142,7 @@ int main(int argc, char** argv) {
     XCloseDisplay(d);
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "click") == 0) return click(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc >= 3 && (std::strcmp(argv[1], "syms") == 0 || std::strcmp(argv[1], "bind") == 0)) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
