@@ -115,6 +115,7 @@ void X11Desktop::start_watching() {
 // The client of the focused window is the one whose fetches count.
 void X11Desktop::watch_focus_client() {
   watchedClient_ = 0;
+  watchedWindow_ = 0;
   pingWindow_ = 0;
   Window focus = 0;
   int revert = 0;
@@ -124,6 +125,7 @@ void X11Desktop::watch_focus_client() {
   if (!recDpy_) return;
   watchedClient_ = client_base(focus);
   if (watchedClient_ == ownClient_) watchedClient_ = 0;
+  if (watchedClient_) watchedWindow_ = focus;
 }
 
 // Changes the fence keycode and waits until the focused client fetches the
@@ -133,7 +135,7 @@ bool X11Desktop::fence_and_wait() {
   if (!recDpy_ || !watchedClient_ || !fenceCode_) return false;
   XRecordProcessReplies(recDpy_);
   fenceSeen_ = false;
-  const unsigned long before = fetches_;
+  const unsigned long before = fenceAskedAt_ = fetches_;
   // Two different symbols that type nothing, so each fence is a real change.
   fenceFlip_ = !fenceFlip_;
   KeySym syms[2] = {0xffffff /* VoidSymbol */, fenceFlip_ ? 0xffffffUL : NoSymbol};
@@ -158,6 +160,15 @@ bool X11Desktop::fence_and_wait() {
   }
   clientLagMs_ = static_cast<int>(t.elapsed());
   return true;
+}
+
+// Whether the client has answered the last fence since it timed out.
+bool X11Desktop::late_fence_answer() {
+  if (!recDpy_) return false;
+  pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
+  ::poll(&pfd, 1, 0);
+  XRecordProcessReplies(recDpy_);
+  return fetches_ != fenceAskedAt_;
 }
 
 // The fence keycode goes back to empty, so the keyboard map is as we found it.

@@ -35,6 +35,8 @@ X11Desktop::X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& 
 }
 
 X11Desktop::~X11Desktop() {
+  // Nobody is left to wait for a client that has not read its keys.
+  ending_ = true;
   release_all();
   if (recDpy_) {
     XRecordDisableContext(dpy_, recCtx_);

@@ -23,6 +23,11 @@ struct X11DesktopOptions {
   int pingTimeoutMs = 1500;
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
+  // A focused client that has not read its last keys (stopped, or busy) still
+  // needs their keycodes bound: they are given back once it has, once its
+  // window is gone, or after readPatienceMs, looking every readRetryMs.
+  int readPatienceMs = 30000;
+  int readRetryMs = 250;
 };
 
 // Null (and error set) when no X display can be opened or it lacks XTest/XKB.

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <set>
 #include <unordered_map>
@@ -59,6 +60,7 @@ struct SpareSlot {
   int pinned = 0;                   // held down by keybd_event
   Window typedInto = 0;             // the top-level window that answers pings, if known
   bool readConfirmed = false;       // that window answered a ping sent after its last use
+  bool awaitingRead = false;        // given back once the client has read its keys
 };
 
 // Alive and not a zombie.
@@ -103,6 +105,7 @@ class X11Desktop final : public Desktop {
   SpareSlot* slot_for(KeySym ks);
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
+  bool keep_for_reader();
   std::vector<uint32_t> written_syms(const std::array<KeySym, 4>& bound) const;
 
   // The record of our changes on the root window (x11_binding_record.cpp) --
@@ -123,6 +126,7 @@ class X11Desktop final : public Desktop {
   void start_watching();
   void watch_focus_client();
   bool fence_and_wait();
+  bool late_fence_answer();
   bool ping_and_wait();
   void clear_fence();
   static void on_recorded(XPointer self, XRecordInterceptData* data);
@@ -138,6 +142,7 @@ class X11Desktop final : public Desktop {
   bool wm_running();
   bool activate_window(Window w);
   bool focus_within(Window w);
+  bool window_exists(Window w);
   std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
   template <typename Use>
   void read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use);
@@ -166,6 +171,7 @@ class X11Desktop final : public Desktop {
   Display* recDpy_ = nullptr;
   XRecordContext recCtx_ = 0;
   XID watchedClient_ = 0;
+  Window watchedWindow_ = 0;  // the focus window of that client when typing began
   XID ownClient_ = 0;
   unsigned long fetches_ = 0;
   KeyCode fenceCode_ = 0;
@@ -173,6 +179,8 @@ class X11Desktop final : public Desktop {
   bool fenceSeen_ = false;
   bool fenceDirty_ = false;  // the fence keycode holds symbols
   int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
+  unsigned long fenceAskedAt_ = 0;  // the fetch count when the last fence was set
+  std::optional<Clock::time_point> unreadSince_;  // a restore waits for the client since then
 
   // A toolkit client answers _NET_WM_PING once its event loop gets there:
   // every key delivered before the ping has then been read and translated.
@@ -190,6 +198,7 @@ class X11Desktop final : public Desktop {
   std::string recordText_;   // as last written; empty: no property
   std::string host_;
   bool typing_ = false;      // inside send_keys: modifiers may be down
+  bool ending_ = false;      // being destroyed: restores wait for nobody
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event

@@ -330,7 +330,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   // A window that answers a ping sent after the keys has read them all: its
   // slots are free at once. Others get the fence and the hold.
   bool needsSync = false;
-  for (SpareSlot* s : takers) needsSync |= s->usedSinceSync;
+  for (SpareSlot* s : takers) needsSync |= s->usedSinceSync || s->awaitingRead;
   if (needsSync) sync_spares();
   auto unread = [](const SpareSlot* s) { return s->bound && !s->readConfirmed; };
   if (std::any_of(takers.begin(), takers.end(), [&](const SpareSlot* s) { return unread(s) && s->typedInto == pingWindow_; }) &&
@@ -352,6 +352,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   for (size_t i = 0; i < n; ++i) {
     takers[i]->bound = wanted[i];
     takers[i]->usedSinceSync = false;
+    takers[i]->awaitingRead = false;
   }
   write_bindings(takers);
   return static_cast<int>(n);
@@ -362,25 +363,58 @@ void X11Desktop::restore_spares() {
   for (SpareSlot& s : spares_)
     if (s.bound && !s.pinned) changed.push_back(&s);
   if (changed.empty()) {
+    unreadSince_.reset();
     clear_fence();
     return;
   }
   // As before a rebinding: a client that has not yet read the last keys would
   // find their keycodes empty and type nothing, so wait until it has.
-  bool used = false;
-  for (SpareSlot* s : changed) used |= s->usedSinceSync;
+  bool used = false, awaiting = false, unconfirmed = false;
+  for (SpareSlot* s : changed) {
+    used |= s->usedSinceSync;
+    awaiting |= s->awaitingRead;
+  }
   sync_spares();
-  if (used) fence_and_wait();
+  for (SpareSlot* s : changed) unconfirmed |= !s->readConfirmed;
+  bool read = true;
+  if (unconfirmed) {
+    // A fence already set and not yet answered still tells when it is.
+    read = awaiting && !used ? late_fence_answer() : fence_and_wait();
+    if (read)
+      for (SpareSlot* s : changed) {
+        s->readConfirmed = true;
+        // Its keys have just been handled: the hold counts from now.
+        if (awaiting) s->deliveredAt = Clock::now();
+      }
+  }
+  // A stopped or busy client reads its keys later, with the map it finds then.
+  if (!read && !ending_ && keep_for_reader()) {
+    for (SpareSlot* s : changed) s->awaitingRead = true;
+    if (!unreadSince_) unreadSince_ = Clock::now();
+    restoreTimer_.start(opt_.readRetryMs);
+    return;
+  }
+  unreadSince_.reset();
   const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   Clock::time_point ready{};
   for (SpareSlot* s : changed) ready = std::max(ready, s->deliveredAt + hold);
   pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
-  for (SpareSlot* s : changed) s->bound = 0;
+  for (SpareSlot* s : changed) {
+    s->bound = 0;
+    s->awaitingRead = false;
+  }
   write_bindings(changed);
   // Last, since the wait above may have used the fence keycode again.
   clear_fence();
   XSync(dpy_, False);
 }
 
+// Whether a restore should wait longer for the client that was typed into:
+// one it can watch, whose window is still there, within the patience.
+bool X11Desktop::keep_for_reader() {
+  if (!recDpy_ || !watchedClient_ || !fenceCode_ || !watchedWindow_) return false;
+  if (unreadSince_ && Clock::now() - *unreadSince_ >= std::chrono::milliseconds(opt_.readPatienceMs)) return false;
+  return window_exists(watchedWindow_);
+}
 
 }  // namespace vimble::x11

@@ -217,6 +217,12 @@ bool X11Desktop::activate_window(Window w) {
 }
 
 // The server's input focus is w or one of its subwindows (toolkits focus a child).
+bool X11Desktop::window_exists(Window w) {
+  XWindowAttributes attrs;
+  const int errors = x_error_count();
+  return XGetWindowAttributes(dpy_, w, &attrs) && x_error_count() == errors;
+}
+
 bool X11Desktop::focus_within(Window w) {
   Window focus = 0;
   int revert = 0;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A target that is stopped (SIGSTOP) while a run types Japanese into it reads
+# its keys once it goes on: the borrowed keycodes stay bound until it has, and
+# the keyboard map is as before afterwards. If it is killed instead, or Vimble
+# closes meanwhile, the keycodes are given back without waiting for it.
+source "$(dirname "$0")/lib.sh"
+# A stopped target ignores the TERM of the cleanup and would hold the server's log open.
+pid=""
+trap 'kill -KILL $pid 2>/dev/null || true; cleanup' EXIT
+
+write_settings
+write_keys '1,J,,a日本語b' '1,K,,x漢字y'
+make_target
+{
+  slot '' '(0)J' 'j' 0 0
+  slot '' '(0)K' 'k' 0 0
+  slot '' '' '' 0 0
+  slot '' '' '' 0 0
+  slot '' '' '' 0 0
+} | write_command_file run "$target"
+
+dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
+same_map() { dump_map "$work/now.xkb" && cmp -s "$work/before.xkb" "$work/now.xkb"; }
+dump_map "$work/before.xkb"
+
+start_vimble
+launch_target
+pid=$(xdotool getwindowpid "$term")
+
+# Stopped through the run and three seconds beyond it.
+kill -STOP "$pid"
+click_slot 1
+wait_idle
+sleep 3
+same_map && fail "the keycodes were given back while the stopped target had not read its keys"
+kill -CONT "$pid"
+expect_out 'a日本語b' "the stopped target once it went on"
+eventually same_map || fail "the keyboard map differs from the one before, after the target read its keys"
+
+# Vimble closes while the target is stopped: it gives the keycodes back as it ends.
+: > "$out"
+kill -STOP "$pid"
+click_slot 2
+wait_idle
+close_vimble
+same_map || fail "the keyboard map differs from the one before, after Vimble closed"
+kill -CONT "$pid"
+kill "$pid"
+
+# The stopped target is killed: nobody is left to read, the keycodes go back.
+start_vimble
+launch_target
+pid=$(xdotool getwindowpid "$term")
+kill -STOP "$pid"
+click_slot 2
+wait_idle
+kill -KILL "$pid"
+eventually same_map || fail "the keyboard map differs from the one before, after the stopped target was killed"
+
+close_vimble
+echo "PASS"
