@@ -59,6 +59,7 @@ std::string format_binding_record(const BindingRecord& r) {
   list("fence", r.fences);
   list("held", r.held);
   list("buttons", r.buttons);
+  if (r.capsLockOff) out += "capslock off\n";
   return out;
 }
 
@@ -75,7 +76,10 @@ std::optional<BindingRecord> parse_binding_record(std::string_view text) {
     const auto words = split(line, ' ');
     if (words.empty()) continue;
     const std::string_view what = words[0];
-    if (what == "pid") {
+    if (what == "capslock") {
+      if (words.size() != 2 || words[1] != "off") return std::nullopt;
+      r.capsLockOff = true;
+    } else if (what == "pid") {
       if (words.size() != 2 || !read_number(words[1], r.pid)) return std::nullopt;
     } else if (what == "key") {
       BoundKey k;

@@ -30,8 +30,9 @@ struct BindingRecord {
   std::vector<int> fences;   // keycodes holding only VoidSymbol (the delivery fence)
   std::vector<int> held;     // keycodes it may hold down
   std::vector<int> buttons;  // pointer buttons it may hold down
+  bool capsLockOff = false;  // it has turned the user's Caps Lock off for its typing
   bool operator==(const BindingRecord&) const = default;
-  bool empty() const { return keys.empty() && fences.empty() && held.empty() && buttons.empty(); }
+  bool empty() const { return keys.empty() && fences.empty() && held.empty() && buttons.empty() && !capsLockOff; }
 };
 
 std::string format_binding_record(const BindingRecord& record);

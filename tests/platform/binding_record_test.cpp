@@ -15,6 +15,7 @@ BindingRecord sample() {
   r.fences = {255};
   r.held = {37, 50, 200, 201, 255};
   r.buttons = {1, 3};
+  r.capsLockOff = true;
   return r;
 }
 
@@ -23,6 +24,10 @@ TEST(BindingRecord, RoundTripsThroughItsText) {
   const auto back = parse_binding_record(format_binding_record(r));
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, r);
+  // Caps Lock turned off alone is still something to give back.
+  BindingRecord capsOnly;
+  capsOnly.capsLockOff = true;
+  EXPECT_FALSE(capsOnly.empty());
 }
 
 TEST(BindingRecord, RejectsTextsThatAreNoRecord) {
@@ -30,7 +35,7 @@ TEST(BindingRecord, RejectsTextsThatAreNoRecord) {
                            "vimble-bindings 1\nkey 256 0x41\n", "vimble-bindings 1\nkey 200\n",
                            "vimble-bindings 1\nkey 200 65\n", "vimble-bindings 1\nkey 200 0xzz\n",
                            "vimble-bindings 1\nfence 9x\n", "vimble-bindings 1\nbuttons 6\n",
-                           "vimble-bindings 1\npid -\n"}) {
+                           "vimble-bindings 1\npid -\n", "vimble-bindings 1\ncapslock on\n"}) {
     EXPECT_FALSE(parse_binding_record(text)) << text;
   }
   // Lines a later version adds are passed over.

@@ -105,6 +105,14 @@ void X11Desktop::give_back(const BindingRecord& record) {
       ++released;
     }
 
+  // Typing turned the user's Caps Lock off and did not live to turn it on.
+  bool capsBack = false;
+  if (record.capsLockOff) {
+    XkbStateRec state{};
+    XkbGetState(dpy_, XkbUseCoreKbd, &state);
+    if (!(state.locked_mods & LockMask)) capsBack = XkbLockModifiers(dpy_, XkbUseCoreKbd, LockMask, LockMask);
+  }
+
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
   if (!xkb) return;
   auto content = [xkb](int kc) {
@@ -132,11 +140,12 @@ void X11Desktop::give_back(const BindingRecord& record) {
     XkbChangeMap(dpy_, xkb, &changes);
   }
   XkbFreeKeyboard(xkb, 0, True);
-  if (!codes.empty() || released > 0)
+  if (!codes.empty() || released > 0 || capsBack)
     std::fprintf(stderr,
-                 "vimble: gave back %zu keycode(s) and released %d key(s) or button(s) left by Vimble "
+                 "vimble: gave back %zu keycode(s)%s and released %d key(s) or button(s) left by Vimble "
                  "process %lld on %s, which ended without cleaning up\n",
-                 codes.size(), released, record.pid, record.host.c_str());
+                 codes.size(), capsBack ? ", turned Caps Lock back on" : "", released, record.pid,
+                 record.host.c_str());
 }
 
 // Brings the record up to date with what we hold and have bound: written
@@ -159,6 +168,7 @@ void X11Desktop::update_record() {
   if (fenceDirty_ && fenceCode_) r.fences.push_back(fenceCode_);
   for (KeyCode kc : vkDown_) r.held.push_back(kc);
   r.buttons.assign(buttonsDown_.begin(), buttonsDown_.end());
+  r.capsLockOff = capsTurnedOff_;
   if (typing_ || !r.empty()) {
     for (KeyCode kc : modKey_)
       if (kc) r.held.push_back(kc);

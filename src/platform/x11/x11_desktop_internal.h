@@ -199,6 +199,7 @@ class X11Desktop final : public Desktop {
   std::string host_;
   bool typing_ = false;      // inside send_keys: modifiers may be down
   bool ending_ = false;      // being destroyed: restores wait for nobody
+  bool capsTurnedOff_ = false;  // the user's Caps Lock is off for our typing
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event

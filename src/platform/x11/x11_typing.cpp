@@ -106,6 +106,7 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
 
   // Listed before the first key goes down, so a kill mid-typing leaves nothing held.
   typing_ = true;
+  capsTurnedOff_ = capsOn;
   update_record();
   for (KeyCode kc : held) XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
   if (capsOn) tap_key(caps);
@@ -127,6 +128,7 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
     sync_spares();  // presses the fence keycode
   }
   typing_ = false;
+  capsTurnedOff_ = false;
   update_record();
   XFlush(dpy_);
   if (std::any_of(spares_.begin(), spares_.end(), [](const SpareSlot& s) { return s.bound != 0; }))

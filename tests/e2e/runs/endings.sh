@@ -7,8 +7,9 @@
 #            nesting bound stops it
 #   target   the target program ends    close    the panel is closed
 #   SIGTERM, SIGINT, SIGHUP              signals to vimble
-# Then the server has no key down and the keyboard map dumped by xkbcomp equals
-# the dump taken before the run. A signal also saves the settings and ends with
+# The user has Caps Lock on (typing turns it off for its keys). Then the server
+# has no key down, Caps Lock is on again, and the keyboard map dumped by xkbcomp
+# equals the dump taken before the run. A signal also saves the settings and ends with
 # a line on standard error.
 # Endings that leave no chance to clean up are given back by the next start:
 #   SIGKILL  kill -9 mid-run            xkill    the panel's X connection is closed
@@ -65,10 +66,12 @@ start_vimble_logged() {
 dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
 same_map() { dump_map "$work/after.xkb" && cmp -s "$work/before.xkb" "$work/after.xkb"; }
 no_keys_down() { [ -z "$(keys_down)" ]; }
+caps_on() { [ "$("$PROBE" capslock)" = on ]; }
 # The desktop is as before the run: no key down, the map as it was.
 no_record() { ! xprop -root | grep -q _VIMBLE_BINDINGS_; }
 check_given_back() {
   eventually no_keys_down || fail "$ending: keys left down: $(keys_down | tr '\n' ' ')"
+  eventually caps_on || fail "$ending: Caps Lock is off; vimble said: $(cat "$work/stderr")"
   eventually no_record || fail "$ending: the record of bindings stays: $(xprop -root | grep -A8 _VIMBLE_BINDINGS_)"
   eventually same_map ||
     fail "$ending: keyboard map changed: $(diff "$work/before.xkb" "$work/after.xkb" | head -20); vimble said: $(cat "$work/stderr")"
@@ -88,6 +91,8 @@ write_settings
 start_vimble_logged
 launch_target
 dump_map "$work/before.xkb"
+xdotool key Caps_Lock
+eventually caps_on || fail "$ending: Caps Lock did not go on"
 [ -z "$(keys_down)" ] || fail "$ending: keys down before the run: $(keys_down | tr '\n' ' ')"
 case $ending in
   nested) click_slot 2 ;;
@@ -134,6 +139,7 @@ case $ending in
       kill -s KILL "$vimble_pid"
     fi
     wait_vimble_end
+    caps_on || echo "$ending: ended while typing with Caps Lock turned off"
     ! same_map || fail "$ending: the map was already as before: nothing was bound mid-run"
     ! no_record || fail "$ending: no record of the bindings left on the root window"
     listed=$(xprop -root | grep _VIMBLE_BINDINGS_ | grep -o 'key [0-9]*' | cut -d' ' -f2 | sort -un)

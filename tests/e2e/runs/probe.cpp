@@ -8,11 +8,13 @@
 //        runs_probe buttons           -> the pointer buttons the server has down
 //        runs_probe syms KEYCODE      -> its keysym names, one a line (none: empty)
 //        runs_probe bind KEYCODE NAME -> binds the keysym NAME there, as a user's tool would
+//        runs_probe capslock          -> "on" or "off": whether Caps Lock is locked
 //        runs_probe click X Y         -> clicks button 1 at X Y on the screen through XTest,
 //                                        prints "WINDOW PX PY WAITED": the deepest window under
 //                                        the pointer and its place as it went down, and 1 if
 //                                        another client's button was down first (0 if not)
 // Coordinates are relative to the window; WINDOW is a decimal or 0x id.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -139,6 +141,15 @@ int main(int argc, char** argv) {
     XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
     for (int b = 1; b <= 5; ++b)
       if (mask & (Button1Mask << (b - 1))) std::printf("%d\n", b);
+    XCloseDisplay(d);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "capslock") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    XkbStateRec state{};
+    XkbGetState(d, XkbUseCoreKbd, &state);
+    std::puts(state.locked_mods & LockMask ? "on" : "off");
     XCloseDisplay(d);
     return 0;
   }
