@@ -159,6 +159,7 @@ bool X11Desktop::fence_and_wait() {
     XRecordProcessReplies(recDpy_);
   }
   clientLagMs_ = static_cast<int>(t.elapsed());
+  answeringClient_ = watchedClient_;
   return true;
 }
 
@@ -168,7 +169,31 @@ bool X11Desktop::late_fence_answer() {
   pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
   ::poll(&pfd, 1, 0);
   XRecordProcessReplies(recDpy_);
-  return fetches_ != fenceAskedAt_;
+  if (fetches_ == fenceAskedAt_) return false;
+  answeringClient_ = watchedClient_;
+  return true;
+}
+
+// In the middle of typing: a client that has answered fences before and has
+// not answered this one is stopped or busy, and rebinding now would change
+// what its unread keys type. So the wait goes on while it has the focus (the
+// fence key goes there) and its window is there, up to the patience. A client
+// that never answers gets the plain hold.
+bool X11Desktop::wait_late_answer() {
+  if (!recDpy_ || !watchedClient_ || watchedClient_ != answeringClient_) return false;
+  auto focused = [this] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    return focus != None && focus != PointerRoot && client_base(focus) == watchedClient_;
+  };
+  const auto until = Clock::now() + std::chrono::milliseconds(opt_.readPatienceMs);
+  while (Clock::now() < until && window_exists(watchedWindow_) && focused()) {
+    pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
+    ::poll(&pfd, 1, opt_.readRetryMs);
+    if (late_fence_answer()) return true;
+  }
+  return false;
 }
 
 // The fence keycode goes back to empty, so the keyboard map is as we found it.

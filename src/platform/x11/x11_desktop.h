@@ -24,8 +24,9 @@ struct X11DesktopOptions {
   // The spare keycodes are given back this long after the last typing.
   int restoreIdleMs = 1000;
   // A focused client that has not read its last keys (stopped, or busy) still
-  // needs their keycodes bound: they are given back once it has, once its
-  // window is gone, or after readPatienceMs, looking every readRetryMs.
+  // needs their keycodes bound: they are given back, or bound again in the
+  // middle of a text, once it has, once its window is gone, or after
+  // readPatienceMs, looking every readRetryMs.
   int readPatienceMs = 30000;
   int readRetryMs = 250;
 };

@@ -127,6 +127,7 @@ class X11Desktop final : public Desktop {
   void watch_focus_client();
   bool fence_and_wait();
   bool late_fence_answer();
+  bool wait_late_answer();
   bool ping_and_wait();
   void clear_fence();
   static void on_recorded(XPointer self, XRecordInterceptData* data);
@@ -172,6 +173,7 @@ class X11Desktop final : public Desktop {
   XRecordContext recCtx_ = 0;
   XID watchedClient_ = 0;
   Window watchedWindow_ = 0;  // the focus window of that client when typing began
+  XID answeringClient_ = 0;   // the last client seen answering a fence
   XID ownClient_ = 0;
   unsigned long fetches_ = 0;
   KeyCode fenceCode_ = 0;

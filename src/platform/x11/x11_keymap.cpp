@@ -339,7 +339,10 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
     for (SpareSlot& s : spares_)
       if (s.bound && s.typedInto == pingWindow_ && !s.usedSinceSync) s.readConfirmed = true;
   }
-  if (needsSync && std::any_of(takers.begin(), takers.end(), unread)) fence_and_wait();
+  if (needsSync && std::any_of(takers.begin(), takers.end(), unread) && !fence_and_wait() && wait_late_answer()) {
+    // Its keys have just been handled: the hold counts from now.
+    for (SpareSlot* s : takers) s->deliveredAt = Clock::now();
+  }
   Clock::time_point ready{};
   // A client that answered the fence slowly is busy: give it more time. A
   // fresh window needs no longer hold: its first keys are handled and its
