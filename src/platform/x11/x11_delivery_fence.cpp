@@ -180,7 +180,7 @@ bool X11Desktop::late_fence_answer() {
 // fence key goes there) and its window is there, up to the patience. A client
 // that never answers gets the plain hold.
 bool X11Desktop::wait_late_answer() {
-  if (!recDpy_ || !watchedClient_ || watchedClient_ != answeringClient_) return false;
+  if (!recDpy_ || !fenceCode_ || !watchedClient_ || watchedClient_ != answeringClient_) return false;
   auto focused = [this] {
     Window focus = 0;
     int revert = 0;
