@@ -36,10 +36,7 @@ write_keys \
 make_target
 {
   slot '' '(0)TEXT,(1)CLICK,(2)WAIT,(3)LAST' 'soak' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 4
 } | write_command_file run "$target"
 # What one whole run types into the raw xterm (Enter is \r, arrows ESC [ D / C).
 want="$work/want"

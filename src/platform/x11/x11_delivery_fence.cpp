@@ -117,10 +117,8 @@ void X11Desktop::watch_focus_client() {
   watchedClient_ = 0;
   watchedWindow_ = 0;
   pingWindow_ = 0;
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(dpy_, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return;
+  const Window focus = input_focus();
+  if (!focus) return;
   if (pongDpy_) pingWindow_ = ping_window(focus);
   if (!recDpy_) return;
   watchedClient_ = client_base(focus);
@@ -166,8 +164,6 @@ bool X11Desktop::fence_and_wait() {
 // Whether the client has answered the last fence since it timed out.
 bool X11Desktop::late_fence_answer() {
   if (!recDpy_) return false;
-  pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
-  ::poll(&pfd, 1, 0);
   XRecordProcessReplies(recDpy_);
   if (fetches_ == fenceAskedAt_) return false;
   answeringClient_ = watchedClient_;
@@ -176,19 +172,17 @@ bool X11Desktop::late_fence_answer() {
 
 // In the middle of typing: a client that has answered fences before and has
 // not answered this one is stopped or busy, and rebinding now would change
-// what its unread keys type. So the wait goes on while it has the focus (the
-// fence key goes there) and its window is there, up to the patience. A client
-// that never answers gets the plain hold.
+// what its unread keys type. So the wait goes on while it may still read them
+// and has the focus (the fence key goes there). A client that never answers
+// gets the plain hold.
 bool X11Desktop::wait_late_answer() {
-  if (!recDpy_ || !fenceCode_ || !watchedClient_ || watchedClient_ != answeringClient_) return false;
+  if (!watchedClient_ || watchedClient_ != answeringClient_) return false;
+  const auto since = Clock::now();
   auto focused = [this] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(dpy_, &focus, &revert);
-    return focus != None && focus != PointerRoot && client_base(focus) == watchedClient_;
+    const Window focus = input_focus();
+    return focus && client_base(focus) == watchedClient_;
   };
-  const auto until = Clock::now() + std::chrono::milliseconds(opt_.readPatienceMs);
-  while (Clock::now() < until && window_exists(watchedWindow_) && focused()) {
+  while (reader_may_still_read(since) && focused()) {
     pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
     ::poll(&pfd, 1, opt_.readRetryMs);
     if (late_fence_answer()) return true;

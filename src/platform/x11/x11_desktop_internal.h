@@ -105,7 +105,7 @@ class X11Desktop final : public Desktop {
   SpareSlot* slot_for(KeySym ks);
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
-  bool keep_for_reader();
+  bool reader_may_still_read(Clock::time_point since);
   std::vector<uint32_t> written_syms(const std::array<KeySym, 4>& bound) const;
 
   // The record of our changes on the root window (x11_binding_record.cpp) --
@@ -144,6 +144,7 @@ class X11Desktop final : public Desktop {
   bool activate_window(Window w);
   bool focus_within(Window w);
   bool window_exists(Window w);
+  Window input_focus();
   std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
   template <typename Use>
   void read_property(Window w, Atom prop, Atom type, int wantedFormat, long maxItems, Use use);

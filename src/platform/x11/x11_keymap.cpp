@@ -391,9 +391,9 @@ void X11Desktop::restore_spares() {
       }
   }
   // A stopped or busy client reads its keys later, with the map it finds then.
-  if (!read && !ending_ && keep_for_reader()) {
+  if (!unreadSince_) unreadSince_ = Clock::now();
+  if (!read && !ending_ && reader_may_still_read(*unreadSince_)) {
     for (SpareSlot* s : changed) s->awaitingRead = true;
-    if (!unreadSince_) unreadSince_ = Clock::now();
     restoreTimer_.start(opt_.readRetryMs);
     return;
   }
@@ -412,11 +412,12 @@ void X11Desktop::restore_spares() {
   XSync(dpy_, False);
 }
 
-// Whether a restore should wait longer for the client that was typed into:
-// one it can watch, whose window is still there, within the patience.
-bool X11Desktop::keep_for_reader() {
+// Whether the client that was typed into may still read its keys: one whose
+// fetches we see, whose window is still there, waited for since `since` for
+// less than the patience.
+bool X11Desktop::reader_may_still_read(Clock::time_point since) {
   if (!recDpy_ || !watchedClient_ || !fenceCode_ || !watchedWindow_) return false;
-  if (unreadSince_ && Clock::now() - *unreadSince_ >= std::chrono::milliseconds(opt_.readPatienceMs)) return false;
+  if (Clock::now() - since >= std::chrono::milliseconds(opt_.readPatienceMs)) return false;
   return window_exists(watchedWindow_);
 }
 

@@ -216,18 +216,23 @@ bool X11Desktop::activate_window(Window w) {
   return x_error_count() == before;
 }
 
-// The server's input focus is w or one of its subwindows (toolkits focus a child).
 bool X11Desktop::window_exists(Window w) {
   XWindowAttributes attrs;
   const int errors = x_error_count();
   return XGetWindowAttributes(dpy_, w, &attrs) && x_error_count() == errors;
 }
 
-bool X11Desktop::focus_within(Window w) {
+// The window with the server's input focus; 0 for none or the pointer root.
+Window X11Desktop::input_focus() {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(dpy_, &focus, &revert);
-  for (Window f = focus; f && f != PointerRoot && f != root_;) {
+  return focus == PointerRoot ? 0 : focus;
+}
+
+// The server's input focus is w or one of its subwindows (toolkits focus a child).
+bool X11Desktop::focus_within(Window w) {
+  for (Window f = input_focus(); f && f != root_;) {
     if (f == w) return true;
     Window r = 0, parent = 0, *kids = nullptr;
     unsigned n = 0;

@@ -22,10 +22,7 @@ write_keys \
 make_target
 {
   slot '' '(0)WAIT,(1)J,(2)END' 'j' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 4
 } | write_command_file run "$target"
 
 start_vimble

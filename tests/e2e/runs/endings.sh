@@ -38,8 +38,7 @@ make_target
   slot '' '(0)J,(1)WAIT,(2)AFTER' 'j' 0 0
   slot 'ｺﾏﾝﾄﾞ:3' '(3)SHORT,(4)NEST' 'nest' 0 0
   slot '' '(0)J' 'end' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 keys_down() { "$PROBE" keys; }

@@ -24,8 +24,7 @@ export PATH="$work/bin:$PATH"
   slot '' '(0)SEL' 'select' 0 0
   slot '' '(1)NEXT,(2)ENTER' 'next' 1 1
   slot '' '(3)PREV,(2)ENTER' 'prev' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run e2e-target
 
 cd "$pick"

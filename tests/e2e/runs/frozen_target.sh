@@ -22,8 +22,7 @@ make_target
   slot '' '(0)J' 'j' 0 0
   slot '' '(0)K' 'k' 0 0
   slot '' '(0)L' 'l' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }

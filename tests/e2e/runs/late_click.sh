@@ -14,8 +14,7 @@ make_target
   slot '' '(0)X' 'x' 0 0
   slot '' '(2)RUN1,(1)Y' 'xy' 0 0
   slot '' '(3)JA' 'ja' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 start_vimble

@@ -63,6 +63,8 @@ slot() {
   printf "\\x$(printf %02x "$4")"
   le16 "$5"
 }
+# N slots with nothing in them.
+empty_slots() { local i; for ((i = 0; i < $1; ++i)); do slot '' '' '' 0 0; done; }
 # Command file NAME for the target PROGRAM; the slot records follow on stdin.
 write_command_file() {
   { text 'Vimble Version 1.21'; text "$2"; le16 "$SLOTS"; cat; } > "$VIMBLE_HOME/$1.vmb"

@@ -30,9 +30,7 @@ make_target
 {
   slot "Mouse:L:$(absx $x1):$(absy $y1):LL:$(absx $x2):$(absy $y2)" '(0)MT' 'text' 0 0
   slot '' '(1)MK,(2)MX' 'keys' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 3
 } | write_command_file run "$target"
 
 start_vimble

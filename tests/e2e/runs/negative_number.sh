@@ -10,8 +10,7 @@ make_target
   slot '' '(0)PRE' 'prefix' 0 0
   slot '' '(1)NUM' 'number' 0 0
   slot '' '(2)NAME,(3)ENTER' 'name' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 start_vimble

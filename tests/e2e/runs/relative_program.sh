@@ -16,10 +16,7 @@ SH
 chmod +x "$work/start/sub/prog"
 {
   slot 'hi' '(0)ENTER' 'enter' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 4
 } | write_command_file run 'sub/prog'
 
 cd "$work/start"

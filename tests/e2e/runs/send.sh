@@ -24,7 +24,7 @@ make_target
   slot '' '(8)R' 'rep' 1 3                      # repeat on, count 3
   slot '' '(9)N,(11) ｺﾏﾝﾄﾞﾎﾞﾀﾝ2,(9)N' 'nest' 0 0  # runs slot 2 in the middle
   slot '' '(8)R' 'once' 0 5                     # count without repeat: once
-  slot '' '' '' 0 0
+  empty_slots 1
 } | write_command_file run "$target"
 
 start_vimble

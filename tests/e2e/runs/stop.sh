@@ -17,8 +17,7 @@ make_target
   slot '' '(0)W,(1)LONG,(2)AFTER' 'long' 0 0
   slot '' '(3)SHORT,(4)X' 'short' 0 0
   slot '' '(0)W' 'w' 1 2
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 start_vimble

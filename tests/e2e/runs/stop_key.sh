@@ -26,8 +26,7 @@ write_keys \
   slot '' '(0)W,(1)LONG,(2)AFTER' 'wait' 0 0
   slot '' '(0)W,(3)BREAK,(4)X' 'break' 0 0
   slot '' '(0)W,(5)F12,(4)X' 'f12' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 # Settings with StopKey set to $1, or without the key when no argument is given.

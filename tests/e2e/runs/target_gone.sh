@@ -12,9 +12,7 @@ make_target
 {
   slot '' '(0)A' 'a' 0 0
   slot '' '(0)A,(1)WAIT,(2)B' 'ab' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 3
 } | write_command_file run "$target"
 
 start_vimble

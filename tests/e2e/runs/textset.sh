@@ -11,8 +11,7 @@ make_target
   slot '' '(0)SAY,(2)ENTER' 'say' 0 0
   slot '' '(1)SET,(0)SAY,(2)ENTER' 'set' 0 0
   slot 'old text' '' 'third' 0 0
-  slot '' '' '' 0 0
-  slot '' '' '' 0 0
+  empty_slots 2
 } | write_command_file run "$target"
 
 start_vimble
