@@ -21,6 +21,9 @@ struct AppState {
 
   FileHeader fileHeader;
   std::vector<CommandSlot> commandSlots;
+  // The set as its file holds it (as last loaded or saved); what differs from
+  // it is unsaved.
+  StoredSet storedSet;
 
   PanelSettings settings;
   int16_t recentIndex = -1;

@@ -3,6 +3,7 @@
 #include "core/key_table.h"
 #include "core/safe_save.h"
 #include "core/sjis.h"
+#include "core/unsaved_set.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,12 +115,16 @@ FileHeader read_header(RecordReader& r) {
   return h;
 }
 
+// Reading never creates a file: an empty command file left behind by a
+// mistyped name would only fail the next load too.
 bool open_for_read(QFile& file) {
-  const QFileInfo info(file.fileName());
-  if (info.isDir()) return false;  // the empty name names the folder itself
-  // A name that does not exist yet is created as an empty file.
-  if (!info.exists()) return file.open(QIODevice::ReadWrite);
+  if (QFileInfo(file.fileName()).isDir()) return false;  // the empty name names the folder itself
   return file.open(QIODevice::ReadOnly);
+}
+
+bool is_file(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() && !info.isDir();
 }
 
 bool is_current_format(const QString& version) {
@@ -140,29 +145,32 @@ void new_command_set(AppState& state) {
   const int slotTotal = grid_slots(state.settings);
   state.commandSlots.assign(size_t(slotTotal), CommandSlot{});
   state.fileHeader.slotCount = int16_t(slotTotal);
+  mark_set_stored(state);
 }
 
 int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName) {
-  if (!exactName) name = normalize_name(name);
+  // "a.VMB" listed in the recent files or the chooser names that very file.
+  if (!exactName && !is_file(state.program_path(name))) name = normalize_name(name);
   if (name == QStringLiteral(".vmb")) name.clear();
   const QString path = state.program_path(name);
   int16_t failed = 0;
 
   const FileHeader before = state.fileHeader;
+  bool opened = false;
   {
     QFile file(path);
     if (open_for_read(file) && file.seek(0)) {
       RecordReader r(file);
       state.fileHeader = read_header(r);
-    } else {
-      failed = 1;
+      opened = true;
     }
   }
 
-  if (!state.fileHeader.version.startsWith(QStringLiteral("Vimble"))) {
+  // A file that cannot be read leaves the set and the current file as they were.
+  if (!opened || !state.fileHeader.version.startsWith(QStringLiteral("Vimble"))) {
     dialogs.message(kNotCommandFileMessage, Dialogs::Icon::Exclamation);
     state.fileHeader = before;
-    return 0;
+    return 1;
   }
 
   PanelSettings& s = state.settings;
@@ -217,13 +225,12 @@ int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactNa
 
   state.fileHeader.slotCount = int16_t(grid_slots(s));
   key_relink(state);
+  mark_set_stored(state);
   return failed;
 }
 
-int16_t file_write(AppState& state, QString& name, QString* error) {
-  name = normalize_name(name);
+QByteArray command_set_bytes(AppState& state) {
   state.fileHeader.version = QStringLiteral("Vimble ") + state.versionText;
-
   QByteArray data;
   put_text(data, state.fileHeader.version);
   put_text(data, state.fileHeader.program);
@@ -238,10 +245,19 @@ int16_t file_write(AppState& state, QString& name, QString* error) {
     data.append(char(slot.repeat));
     put_u16(data, uint16_t(slot.count));
   }
+  return data;
+}
+
+int16_t file_write(AppState& state, QString& name, QString* error) {
+  name = normalize_name(name);
+  const QByteArray data = command_set_bytes(state);
 
   // A longer old file keeps its tail, as an overwrite from offset 0 would; the
   // old file stays whole until the new content is safely on disk.
-  if (save_file_safely(state.program_path(name), data, OldTail::Keep)) return 0;
+  if (save_file_safely(state.program_path(name), data, OldTail::Keep)) {
+    mark_set_stored(state);
+    return 0;
+  }
   if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
   return 1;
 }

@@ -19,17 +19,23 @@ inline const QString kLegacyVersion = QStringLiteral("Vimble １．１０");
 // appended when there is no ".".
 QString normalize_name(const QString& name);
 
-// Loads <programFolder>/<name> into fileHeader and commandSlots; name is
-// normalised in place. A missing file is created empty (and then fails the
-// check). Returns non-zero when a file step failed. With exactName the name is
-// taken as listed (a chooser entry such as "a.VMB" names that very file).
+// Loads <programFolder>/<name> into fileHeader and commandSlots and marks it
+// stored (unsaved_set.h). A file that exists under the very name given is that
+// file; otherwise the name is normalised in place (with exactName it never is).
+// A file that is missing, unreadable or not a command file shows
+// kNotCommandFileMessage, creates nothing and changes nothing; non-zero then.
 int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName = false);
 
-// Saves fileHeader and commandSlots under <programFolder>/<name>; a longer old
+// Saves fileHeader and commandSlots under <programFolder>/<name> and marks the
+// set stored; a longer old
 // file keeps its bytes beyond the new end. The new file replaces the old one
 // only once it is complete on disk: on failure (non-zero) the old file is as it
 // was. name is normalised in place. On failure, *error (when given) says why.
 int16_t file_write(AppState& state, QString& name, QString* error = nullptr);
+
+// The command file's bytes for fileHeader and commandSlots (the version set to
+// this program's).
+QByteArray command_set_bytes(AppState& state);
 
 // Recomputes every stored key reference's index from its name; references to
 // names no longer in the key table are dropped.

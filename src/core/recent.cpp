@@ -15,6 +15,11 @@ void set_item(AppState& state, int item, const QString& entry) {
   m.visible = !entry.isEmpty();
 }
 
+bool is_file(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() && !info.isDir();
+}
+
 int find_entry(const AppState& state, const QString& name) {
   for (int k = 0; k < kRecentCount; ++k)
     if (state.settings.recentFiles[size_t(k)] == name) return k;
@@ -34,10 +39,10 @@ void recent_check(AppState& state) {
     QString name = files[size_t(k)];
     files[size_t(k)].clear();
     if (name.isEmpty()) continue;
-    name = normalize_name(name);
     if (name.contains(QChar(0))) continue;  // no file can have that name
-    const QFileInfo info(state.program_path(name));
-    if (info.exists() && !info.isDir()) files[size_t(w++)] = name;
+    // A file under the very name listed ("a.VMB" opened in the chooser) is that file.
+    if (!is_file(state.program_path(name))) name = normalize_name(name);
+    if (is_file(state.program_path(name))) files[size_t(w++)] = name;
   }
   state.recentItems[0] = RecentMenuItem{QStringLiteral("-"), false, false};
   for (int k = 0; k < kRecentCount; ++k) {
@@ -67,6 +72,12 @@ void recent_add(AppState& state, const QString& name) {
   set_item(state, 1, name);
   for (int k = 1; k <= kRecentCount; ++k) state.recentItems[size_t(k)].checked = false;
   recent_mark(state, 1);
+}
+
+QString current_recent_name(const AppState& state) {
+  const int16_t r = state.recentIndex;
+  if (r < 0 || size_t(r) >= state.settings.recentFiles.size()) return {};
+  return state.settings.recentFiles[size_t(r)];
 }
 
 void recent_remove(AppState& state, const QString& name) {

@@ -22,6 +22,9 @@ void recent_mark(AppState& state, int16_t item);
 // Puts name at the top of the list (case-sensitive match) and makes it current.
 void recent_add(AppState& state, const QString& name);
 
+// The current entry, settings.recentFiles[recentIndex]; "" with none.
+QString current_recent_name(const AppState& state);
+
 // Takes name out of the list, keeping recentIndex on the current file.
 void recent_remove(AppState& state, const QString& name);
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vimble {
@@ -92,7 +93,50 @@ const Cp932Tables& tables() {
   return *t;
 }
 
+// Characters Linux input commonly produces that code page 932 holds under
+// another code point (its forms of the JIS symbols): stored as that one.
+constexpr std::pair<char16_t, char16_t> kLookalikes[] = {
+    {0x301C, 0xFF5E},  // 〜 wave dash → ～
+    {0x2212, 0xFF0D},  // − minus sign → －
+    {0x2016, 0x2225},  // ‖ double vertical line → ∥
+    {0x2014, 0x2015},  // — em dash → ―
+    {0x00A2, 0xFFE0},  // ¢ → ￠
+    {0x00A3, 0xFFE1},  // £ → ￡
+    {0x00AC, 0xFFE2},  // ¬ → ￢
+    {0x00A6, 0xFFE4},  // ¦ → ￤
+    {0x00A5, 0xFFE5},  // ¥ → ￥
+    {0x203E, 0xFFE3},  // ‾ overline → ￣
+};
+
+// The byte form of c (see Cp932Tables::encode), a look-alike's when c has none.
+uint16_t encoding_of(const Cp932Tables& t, char16_t c) {
+  if (t.encode[c] != 0) return t.encode[c];
+  for (const auto& [from, to] : kLookalikes)
+    if (from == c) return t.encode[to];
+  return 0;
+}
+
 }  // namespace
+
+QString unstorable_characters(const QString& text, int max) {
+  const Cp932Tables& t = tables();
+  QString out;
+  int count = 0;
+  for (qsizetype i = 0; i < text.size() && count < max;) {
+    const char16_t c = text.at(i).unicode();
+    const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode());
+    const qsizetype units = pair ? 2 : 1;
+    if (pair || encoding_of(t, c) == 0) {
+      const QString ch = text.mid(i, units);
+      if (!out.contains(ch)) {
+        out += ch;
+        ++count;
+      }
+    }
+    i += units;
+  }
+  return out;
+}
 
 QByteArray to_sjis(const QString& text) {
   const Cp932Tables& t = tables();
@@ -106,7 +150,7 @@ QByteArray to_sjis(const QString& text) {
       out.append('?');
       continue;
     }
-    const uint16_t e = t.encode[c];
+    const uint16_t e = encoding_of(t, c);
     if (e == 0) {
       out.append('?');
     } else if (e < 0x200) {

@@ -7,8 +7,14 @@
 
 namespace vimble {
 
-// Characters code page 932 cannot hold become "?".
+// Characters code page 932 cannot hold become "?"; a look-alike it holds under
+// another code point (〜 U+301C as ～ U+FF5E, − U+2212 as － U+FF0D, …) is stored
+// as that one.
 QByteArray to_sjis(const QString& text);
+// The distinct characters of text that code page 932 cannot hold (even as a
+// look-alike), in order of first appearance, at most max of them; empty when
+// the text can be saved as it is.
+QString unstorable_characters(const QString& text, int max = 5);
 // Bytes that are not valid code page 932 become U+FFFD.
 QString from_sjis(const QByteArray& bytes);
 

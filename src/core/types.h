@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vimble {
 
@@ -28,6 +29,12 @@ struct CommandSlot {
   QString name;
   uint8_t repeat = 0;  // 1 = repeat on
   int16_t count = 0;
+};
+
+// What a command set holds apart from its version: the part a user composes.
+struct StoredSet {
+  QString program;
+  std::vector<CommandSlot> commandSlots;
 };
 
 struct PanelSettings {

@@ -2,6 +2,7 @@
 
 #include "core/command_file.h"
 #include "core/recent.h"
+#include "core/unsaved_set.h"
 #include "editors/editor_look.h"
 #include "ui/balloon.h"
 #include "ui/image_list.h"
@@ -119,8 +120,10 @@ QString CommandFileChooser::selected_name() {
 void CommandFileChooser::open_selected() {
   QString name = selected_name();
   if (name.isEmpty()) return;
+  if (!may_drop_unsaved_set(state_, dialogs_)) return;
   // The listed name is the file itself, also when its extension is in capitals.
-  file_read(state_, name, dialogs_, true);
+  // A file that does not load changes nothing and the chooser stays.
+  if (file_read(state_, name, dialogs_, true) != 0) return;
   if (closeTarget_) closeTarget_();
   state_.targetTaskId = 0;
   recent_add(state_, name);

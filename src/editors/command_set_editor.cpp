@@ -1,6 +1,8 @@
 #include "editors/command_set_editor.h"
 
 #include "core/numbers.h"
+#include "core/recent.h"
+#include "core/unsaved_set.h"
 #include "editors/editor_look.h"
 #include "editors/program_browse.h"
 #include "ui/balloon.h"
@@ -55,7 +57,9 @@ CommandSetEditor::CommandSetEditor(AppState& state, Dialogs& dialogs, QWidget* p
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       state_(state),
       dialogs_(dialogs),
-      savedRecentIndex_(state.recentIndex) {
+      savedRecentIndex_(state.recentIndex),
+      savedRecentName_(current_recent_name(state)),
+      setAtOpening_(current_set(state)) {
   setObjectName(QStringLiteral("command_set_editor"));
   setWindowTitle(QStringLiteral("ｺﾏﾝﾄﾞの設定"));
   setModal(true);

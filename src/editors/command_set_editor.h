@@ -95,7 +95,6 @@ class CommandSetEditor : public QDialog {
   bool has_slot(int i) const;
   // Runs a modal window opened from the editor, then the activation step.
   void run_child(const std::function<void()>& open);
-  bool write_set(QString name);
 
   AppState& state_;
   Dialogs& dialogs_;
@@ -114,6 +113,10 @@ class CommandSetEditor : public QDialog {
   QPushButton* resetTexts_ = nullptr;
   Balloon* balloon_ = nullptr;
   int16_t savedRecentIndex_ = -1;
+  // What cancel goes back to: the file by its name (the chooser may delete it
+  // or move it in the list), else the set as it was at the opening or at new.
+  QString savedRecentName_;
+  StoredSet setAtOpening_;
   bool shownOnce_ = false;
   bool filling_ = false;
 };

@@ -2,6 +2,7 @@
 // and toolbar that start them.
 #include "core/command_file.h"
 #include "core/recent.h"
+#include "core/unsaved_set.h"
 #include "editors/command_set_editor.h"
 #include "ui/balloon.h"
 #include "ui/image_list.h"
@@ -67,45 +68,35 @@ void CommandSetEditor::build_menu_and_toolbar() {
 }
 
 void CommandSetEditor::cancel_changes() {
-  state_.recentIndex = savedRecentIndex_;
-  QString name;
-  if (state_.recentIndex >= 0 && size_t(state_.recentIndex) < state_.settings.recentFiles.size())
-    name = state_.settings.recentFiles[size_t(state_.recentIndex)];
-  file_read(state_, name, dialogs_);
-  accept();
-}
-
-bool CommandSetEditor::write_set(QString name) {
-  QString error;
-  if (file_write(state_, name, &error) != 0) {
-    // A failed save must not look like a success: say why, keep the editor and the list.
-    if (error.isEmpty()) error = QStringLiteral("書き込みに失敗しました。");
-    if (!QFileInfo(state_.program_path(name)).dir().exists())
-      error = QStringLiteral("フォルダがありません。");
-    dialogs_.message(QStringLiteral("ファイルを保存できません。\r") + name + u'\r' + error,
-                     Dialogs::Icon::Critical);
-    return false;
+  int16_t index = -1;
+  const auto& files = state_.settings.recentFiles;
+  if (!savedRecentName_.isEmpty()) {
+    if (savedRecentIndex_ >= 0 && size_t(savedRecentIndex_) < files.size() && files[size_t(savedRecentIndex_)] == savedRecentName_)
+      index = savedRecentIndex_;
+    else
+      for (size_t k = 0; k < files.size() && index < 0; ++k)
+        if (files[k] == savedRecentName_) index = int16_t(k);
   }
-  recent_add(state_, name);
-  return true;
+  state_.recentIndex = index;
+  QString name = index >= 0 ? files[size_t(index)] : QString();
+  // Without a file to reload (none, or one that no longer loads) the set goes
+  // back to what it was, never to the empty set.
+  if (index < 0 || file_read(state_, name, dialogs_) != 0) restore_set(state_, setAtOpening_);
+  accept();
 }
 
 void CommandSetEditor::save_set() {
-  const int16_t r = state_.recentIndex;
-  const QString current =
-      r >= 0 && size_t(r) < state_.settings.recentFiles.size() ? state_.settings.recentFiles[size_t(r)] : QString();
-  const QString answer =
-      dialogs_.input(QStringLiteral("設定をファイルに登録します。ファイル名を設定してください。"),
-                     QStringLiteral("コマンドファイルの登録"), current);
-  if (answer.isEmpty()) return;
-  if (!write_set(normalize_name(answer))) return;
-  accept();
+  if (save_command_set(state_, dialogs_)) accept();
 }
 
 void CommandSetEditor::close_editor() { accept(); }
 
 void CommandSetEditor::new_set() {
+  // New drops the set: unsaved work is asked about first.
+  if (!may_drop_unsaved_set(state_, dialogs_)) return;
   savedRecentIndex_ = state_.recentIndex;
+  savedRecentName_ = current_recent_name(state_);
+  setAtOpening_ = current_set(state_);
   state_.recentIndex = -1;
   program_->clear();
   state_.fileHeader.program.clear();

@@ -2,6 +2,8 @@
 
 #include "core/command_file.h"
 #include "core/recent.h"
+#include "core/recovery.h"
+#include "core/unsaved_set.h"
 #include "panel/panel_window.h"
 
 #include <QApplication>
@@ -32,13 +34,20 @@ void PanelWindow::open_command_file(const QString& path) {
     dialogs_.message(kNotCommandFileMessage, Dialogs::Icon::Exclamation);
     return;
   }
+  if (!may_drop_unsaved_set(state_, dialogs_)) return;
   QString name = recent_name(state_, path);
+  if (file_read(state_, name, dialogs_) != 0) return;
   recent_add(state_, name);
   sync_recent_menu();
-  file_read(state_, name, dialogs_);
   activation_step();
   if (onCloseTarget) onCloseTarget();
   set_button_enabled(programButton_, true);
+}
+
+void PanelWindow::offer_recovered_set() {
+  if (!offer_recovery(state_, dialogs_)) return;
+  sync_recent_menu();
+  activation_step();
 }
 
 void PanelWindow::open_when_free(const QString& path) {

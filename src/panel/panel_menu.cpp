@@ -2,6 +2,7 @@
 
 #include "core/command_file.h"
 #include "core/recent.h"
+#include "core/unsaved_set.h"
 #include "panel/support_page.h"
 #include "panel/version_window.h"
 #include "ui/balloon.h"
@@ -152,10 +153,15 @@ void PanelWindow::open_support_page() {
 
 void PanelWindow::open_recent(int item) {
   if (item < 1 || item > 10) return;
+  QString name = state_.settings.recentFiles[static_cast<size_t>(item - 1)];
+  // Unsaved work kept, or a file that does not load: the set, the current file
+  // (and its check mark, which the trigger moved) and the target stay as they were.
+  if (!may_drop_unsaved_set(state_, dialogs_) || file_read(state_, name, dialogs_) != 0) {
+    sync_recent_menu();
+    return;
+  }
   recent_mark(state_, static_cast<int16_t>(item));
   sync_recent_menu();
-  QString name = state_.settings.recentFiles[static_cast<size_t>(item - 1)];
-  file_read(state_, name, dialogs_);
   activation_step();
   if (onCloseTarget) onCloseTarget();
   set_button_enabled(programButton_, true);

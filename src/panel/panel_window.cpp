@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/recent.h"
 #include "core/settings.h"
+#include "core/unsaved_set.h"
 #include "ui/balloon.h"
 #include "ui/placement.h"
 #include "ui/stacking.h"
@@ -173,9 +174,13 @@ bool PanelWindow::start_up() {
   new_command_set(state_);
 
   if (!state_.settings.recentFiles[0].isEmpty()) {
-    recent_mark(state_, 1);
     QString name = state_.settings.recentFiles[0];
-    file_read(state_, name, dialogs_);
+    // A first file that does not load leaves no file current: a save must not
+    // write the empty set over it under the offered name.
+    if (file_read(state_, name, dialogs_) == 0)
+      recent_mark(state_, 1);
+    else
+      state_.recentIndex = -1;
   } else {
     state_.recentIndex = -1;
   }
@@ -364,6 +369,11 @@ void PanelWindow::showEvent(QShowEvent* e) {
 void PanelWindow::closeEvent(QCloseEvent* e) {
   if (closedDown_) {
     e->accept();
+    return;
+  }
+  // The command set's unsaved work first: Cancel keeps Vimble and everything open.
+  if (!may_drop_unsaved_set(state_, dialogs_)) {
+    e->ignore();
     return;
   }
   // Other windows first; one that refuses (the editor's question answered

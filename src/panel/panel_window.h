@@ -98,6 +98,8 @@ class PanelWindow : public QMainWindow, public PanelPort {
   // path): it becomes the current file at the top of the recent list, as a file
   // opened in the chooser does. open_when_free waits for an open modal window.
   void open_command_file(const QString& path);
+  // A set kept by an ending signal: offered once at start (recovery.h).
+  void offer_recovered_set();
   void open_when_free(const QString& path);
 
  signals:

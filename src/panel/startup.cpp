@@ -1,7 +1,9 @@
 #include "panel/startup.h"
 
 #include "core/app_state.h"
+#include "core/recovery.h"
 #include "core/settings.h"
+#include "core/unsaved_set.h"
 #include "editors/editor_windows.h"
 #include "exec/interpreter.h"
 #include "exec/run_timers.h"
@@ -245,9 +247,16 @@ int run_vimble(int argc, char** argv) {
   EndingSignals endings([&](int sig) {
     interpreter.stop_runs();
     desktop->release_all();
+    // Nobody can be asked now: unsaved work goes to the recovery file.
+    const bool unsaved = has_unsaved_changes(state);
+    const bool kept = write_recovery(state);
     panel.save_at_end();
     std::fprintf(stderr, "vimble: ended by %s: run stopped, keys released, settings saved\n",
                  signal_name(sig));
+    if (unsaved)
+      std::fprintf(stderr, "vimble: the unsaved command set %s %s\n",
+                   kept ? "is kept for the next start in" : "could not be kept in",
+                   qPrintable(recovery_path(state)));
     QCoreApplication::exit(128 + sig);
   });
   QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -255,6 +264,7 @@ int run_vimble(int argc, char** argv) {
   if (hooked) saveOnExit = [&panel] { panel.save_at_end(); };
   panel.show();
   start_stop_key(*desktop, panel, state.settings.stopKey);
+  panel.offer_recovered_set();
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
   if (wayland) {
     QTimer::singleShot(0, &panel, [&state, &dialogs] { notice_xwayland_once(state.appName, dialogs); });

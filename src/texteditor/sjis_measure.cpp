@@ -33,17 +33,4 @@ std::vector<uint8_t> sjis_widths(const QString& text) {
   return out;
 }
 
-QString unstorable_characters(const QString& text, int max) {
-  QString out;
-  int count = 0;
-  walk(text, [&](qsizetype i, int units, int, bool stored) {
-    if (stored || count >= max) return;
-    const QString ch = text.mid(i, units);
-    if (out.contains(ch)) return;
-    out += ch;
-    ++count;
-  });
-  return out;
-}
-
 }  // namespace vimble

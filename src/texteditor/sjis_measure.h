@@ -1,6 +1,8 @@
 #pragma once
 // Widths of characters as code page 932 stores them, measured on the bytes the
 // file writer would produce, so what is measured is what gets saved.
+#include "core/sjis.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,9 +14,5 @@ namespace vimble {
 // single-byte one and for a character code page 932 cannot hold (saved as "?"),
 // 0 for the low half of a surrogate pair (the pair counts once, at its high half).
 std::vector<uint8_t> sjis_widths(const QString& text);
-
-// The distinct characters of text that code page 932 cannot hold, in order of
-// first appearance, at most max of them; empty when the text can be saved as it is.
-QString unstorable_characters(const QString& text, int max = 5);
 
 }  // namespace vimble

@@ -250,7 +250,7 @@ TEST(FileRead, NotACommandFileShowsTheMessageAndChangesNothing) {
 
   f.write(QStringLiteral("bad.vmb"), Bytes().text(QStringLiteral("vimble Version 1.21")).data);
   name = QStringLiteral("bad.txt");
-  EXPECT_EQ(file_read(f.state, name, d), 0);
+  EXPECT_NE(file_read(f.state, name, d), 0);
   EXPECT_EQ(name, QStringLiteral("bad.vmb"));
   ASSERT_EQ(d.shown.size(), 1u);
   EXPECT_EQ(d.shown[0].text, QStringLiteral("Ｖｉｍｂｌｅファイルではありません。"));
@@ -261,34 +261,43 @@ TEST(FileRead, NotACommandFileShowsTheMessageAndChangesNothing) {
   EXPECT_EQ(f.state.commandSlots[1].name, QStringLiteral("s1"));
 }
 
-TEST(FileRead, MissingNameLeavesAnEmptyFileAndShowsTheMessage) {
-  Folder f;
-  new_command_set(f.state);
-  RecordingDialogs d;
-  QString name = QStringLiteral("nothing");
-  EXPECT_EQ(file_read(f.state, name, d), 0);
-  EXPECT_TRUE(QFileInfo(f.path(QStringLiteral("nothing.vmb"))).isFile());
-  EXPECT_EQ(f.read(QStringLiteral("nothing.vmb")).size(), 0);
-  ASSERT_EQ(d.shown.size(), 1u);
-  EXPECT_EQ(d.shown[0].text, kNotCommandFileMessage);
-  EXPECT_EQ(f.state.fileHeader.version, QString());
+// A name that does not load (missing, the folder itself, not a command file)
+// creates no file, keeps the set and the header, and says so once.
+TEST(FileRead, ANameThatDoesNotLoadCreatesNothingAndKeepsTheSet) {
+  struct Case {
+    const char* name;
+    const char* created;  // a file the read must not leave behind
+  } cases[] = {{"nothing", "nothing.vmb"}, {"", ".vmb"}, {".vmb", ".vmb"}, {"UP.VMB", "UP.vmb"}};
+  for (const Case& c : cases) {
+    Folder f;
+    new_command_set(f.state);
+    f.write(QStringLiteral("ok.vmb"), current_file(3));
+    RecordingDialogs d;
+    QString name = QStringLiteral("ok");
+    ASSERT_EQ(file_read(f.state, name, d), 0);
+    name = QString::fromUtf8(c.name);
+    EXPECT_NE(file_read(f.state, name, d), 0) << c.name;
+    EXPECT_FALSE(QFileInfo::exists(f.path(QString::fromUtf8(c.created)))) << c.name;
+    ASSERT_EQ(d.shown.size(), 1u) << c.name;
+    EXPECT_EQ(d.shown[0].text, kNotCommandFileMessage);
+    EXPECT_EQ(f.state.fileHeader.version, QStringLiteral("Vimble Version 1.21")) << c.name;
+    EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("/usr/bin/xterm")) << c.name;
+    EXPECT_EQ(f.state.commandSlots[2].name, QStringLiteral("s2")) << c.name;
+  }
 }
 
-TEST(FileRead, EmptyNameAfterALoadEmptiesTheSlotsAndFails) {
+// "UP.VMB" listed in the recent files is that very file, not an empty "UP.vmb".
+TEST(FileRead, AFileUnderTheExactNameGivenIsThatFile) {
   Folder f;
   new_command_set(f.state);
-  f.write(QStringLiteral("ok.vmb"), current_file(3));
+  f.write(QStringLiteral("UP.VMB"), current_file(2, QStringLiteral("/bin/up")));
   RecordingDialogs d;
-  QString name = QStringLiteral("ok");
-  ASSERT_EQ(file_read(f.state, name, d), 0);
-  name = QString();
-  EXPECT_NE(file_read(f.state, name, d), 0);
-  EXPECT_EQ(name, QString());
+  QString name = QStringLiteral("UP.VMB");
+  EXPECT_EQ(file_read(f.state, name, d), 0);
+  EXPECT_EQ(name, QStringLiteral("UP.VMB"));
   EXPECT_TRUE(d.shown.empty());
-  EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("/usr/bin/xterm"));
-  EXPECT_EQ(f.state.fileHeader.slotCount, 20);
-  ASSERT_EQ(f.state.commandSlots.size(), 20u);
-  for (const CommandSlot& s : f.state.commandSlots) expect_empty(s);
+  EXPECT_EQ(f.state.fileHeader.program, QStringLiteral("/bin/up"));
+  EXPECT_FALSE(QFileInfo::exists(f.path(QStringLiteral("UP.vmb"))));
 }
 
 TEST(FileRead, EmptyNameWithNothingLoadedShowsTheMessage) {
@@ -297,7 +306,7 @@ TEST(FileRead, EmptyNameWithNothingLoadedShowsTheMessage) {
   f.state.commandSlots[0].name = QStringLiteral("kept");
   RecordingDialogs d;
   QString name = QStringLiteral(".vmb");
-  EXPECT_EQ(file_read(f.state, name, d), 0);
+  EXPECT_NE(file_read(f.state, name, d), 0);
   EXPECT_EQ(d.shown.size(), 1u);
   EXPECT_EQ(f.state.commandSlots[0].name, QStringLiteral("kept"));
 }

@@ -70,6 +70,16 @@ TEST_F(Recent, CheckGivesNamesTheExtensionAndWritesThemBack) {
   EXPECT_TRUE(f.read(QStringLiteral("t_recent.ini")).startsWith("plain.vmb\r\nother.vmb\r\n\r\n"));
 }
 
+// A file opened under a name in capitals stays listed as it is: normalising it
+// would name a file that is not there.
+TEST_F(Recent, CheckKeepsANameWhoseFileExistsAsListed) {
+  touch(QStringLiteral("UP.VMB"));
+  touch(QStringLiteral("b.vmb"));
+  set_list({QStringLiteral("UP.VMB"), QStringLiteral("b.VMB")});
+  recent_check(f.state);
+  EXPECT_EQ(list(), (QStringList{"UP.VMB", "b.vmb"}));
+}
+
 TEST_F(Recent, CheckDropsAFolderOfThatName) {
   QDir(f.dir.path()).mkdir(QStringLiteral("dir.vmb"));
   set_list({QStringLiteral("dir.vmb")});

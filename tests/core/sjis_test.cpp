@@ -46,6 +46,33 @@ TEST(Sjis, UnrepresentableCharactersBecomeOneQuestionMarkEach) {
   EXPECT_EQ(to_sjis(lone), QByteArray("?x"));
 }
 
+// What Linux input methods and keyboards produce for these symbols is stored
+// as the character code page 932 holds for them, and reads back as that one.
+TEST(Sjis, LookAlikesAreStoredAsTheCharacterCodePage932Holds) {
+  struct Case {
+    char16_t typed;
+    char16_t stored;
+    const char* bytes;
+  } cases[] = {
+      {0x301C, 0xFF5E, "8160"}, {0x2212, 0xFF0D, "817c"}, {0x2016, 0x2225, "8161"},
+      {0x2014, 0x2015, "815c"}, {0x00A2, 0xFFE0, "8191"}, {0x00A3, 0xFFE1, "8192"},
+      {0x00AC, 0xFFE2, "81ca"}, {0x00A6, 0xFFE4, "fa55"}, {0x00A5, 0xFFE5, "818f"},
+      {0x203E, 0xFFE3, "8150"},
+  };
+  for (const Case& c : cases) {
+    const QString typed(QChar(c.typed));
+    EXPECT_EQ(to_sjis(typed).toHex(), QByteArray(c.bytes)) << std::hex << unsigned(c.typed);
+    EXPECT_EQ(from_sjis(to_sjis(typed)), QString(QChar(c.stored))) << std::hex << unsigned(c.typed);
+    EXPECT_TRUE(unstorable_characters(typed).isEmpty()) << std::hex << unsigned(c.typed);
+  }
+}
+
+TEST(Sjis, UnstorableCharactersAreNamedOnceInOrder) {
+  EXPECT_EQ(unstorable_characters(QString::fromUtf8("/opt/café/é€〜😀x😀")), QString::fromUtf8("é€😀"));
+  EXPECT_EQ(unstorable_characters(QString::fromUtf8("abcdefg"), 5), QString());
+  EXPECT_EQ(unstorable_characters(QString::fromUtf8("àáâãäå"), 2), QString::fromUtf8("àá"));
+}
+
 TEST(Sjis, InvalidBytesReadAsReplacementCharacter) {
   const QChar r(0xFFFD);
   struct Case {
@@ -76,6 +103,7 @@ TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
 
 TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {
   int encodable = 0;
+  int lookalikes = 0;
   for (int c = 0; c < 0x10000; ++c) {
     if (QChar::isSurrogate(char16_t(c))) continue;
     const QString s{QChar(char16_t(c))};
@@ -83,8 +111,16 @@ TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {
     if (b == "?" && c != '?') continue;
     ++encodable;
     ASSERT_LE(b.size(), 2) << c;
-    EXPECT_EQ(from_sjis(b), s) << std::hex << c;
+    // A look-alike reads back as the character stored for it, which itself round-trips.
+    const QString back = from_sjis(b);
+    if (back != s) {
+      ++lookalikes;
+      EXPECT_EQ(to_sjis(back), b) << std::hex << c;
+      continue;
+    }
+    EXPECT_EQ(back, s) << std::hex << c;
   }
+  EXPECT_EQ(lookalikes, 10);
   // ASCII, 63 half-width katakana and about 7,900 double-byte characters.
   EXPECT_GT(encodable, 9000);
 }

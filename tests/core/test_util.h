@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -31,11 +32,23 @@ class RecordingDialogs : public Dialogs {
     QString title;
   };
   std::vector<Shown> shown;
+  std::deque<Answer> answers;     // next answers of message(); Ok when empty
+  std::deque<QString> inputs;     // next answers of input(); "" when empty
+  QStringList inputDefaults;      // the default answer each input box offered
   Answer message(const QString& text, Icon icon, Buttons, const QString& title) override {
     shown.push_back({text, icon, title});
-    return Answer::Ok;
+    if (answers.empty()) return Answer::Ok;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
   }
-  QString input(const QString&, const QString&, const QString&) override { return QString(); }
+  QString input(const QString&, const QString&, const QString& defaultText) override {
+    inputDefaults << defaultText;
+    if (inputs.empty()) return QString();
+    QString a = inputs.front();
+    inputs.pop_front();
+    return a;
+  }
 };
 
 // A program folder in a fresh temporary directory, with an AppState pointing at it.

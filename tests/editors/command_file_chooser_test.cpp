@@ -121,18 +121,45 @@ class CommandFileChooserTest : public QObject {
     QCOMPARE(closed_, 2);
   }
 
-  void open_of_a_file_that_is_no_command_file_still_closes() {
+  // A file that does not load must not become the current file: the next save
+  // under the offered name would write the old set over it.
+  void open_of_a_file_that_is_no_command_file_changes_nothing() {
     QFile f(state_.program_path(QStringLiteral("junk.vmb")));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("hello");
     f.close();
+    const auto recentBefore = state_.settings.recentFiles;
+    const int16_t indexBefore = state_.recentIndex;
+    const QString programBefore = state_.fileHeader.program;
     auto c = chooser();
+    c->show();
     select(*c, QStringLiteral("junk.vmb"));
     c->open_action()->trigger();
     QCOMPARE(dialogs_.messages(), QStringList{kNotCommandFileMessage});
+    QCOMPARE(closed_, 0);
+    QVERIFY(state_.settings.recentFiles == recentBefore);
+    QCOMPARE(state_.recentIndex, indexBefore);
+    QCOMPARE(state_.fileHeader.program, programBefore);
+    QVERIFY(c->isVisible());
+    QCOMPARE(f.size(), qint64(5));
+  }
+
+  void open_asks_before_it_drops_unsaved_work() {
+    write_set(QStringLiteral("one.vmb"), QStringLiteral("/bin/one"), QStringLiteral("slot one"));
+    state_.commandSlots[0].name = QStringLiteral("composed");  // no file: unsaved
+    auto c = chooser();
+    c->show();
+    select(*c, QStringLiteral("one.vmb"));
+    dialogs_.messageAnswers = {Dialogs::Answer::Cancel};
+    c->open_action()->trigger();
+    QCOMPARE(dialogs_.messages(), QStringList{QStringLiteral("データーが変更されています。登録しますか？")});
+    QCOMPARE(state_.commandSlots[0].name, QStringLiteral("composed"));
+    QCOMPARE(closed_, 0);
+    QVERIFY(c->isVisible());
+    dialogs_.messageAnswers = {Dialogs::Answer::No};
+    c->open_action()->trigger();
+    QCOMPARE(state_.commandSlots[0].name, QStringLiteral("slot one"));
     QCOMPARE(closed_, 1);
-    QCOMPARE(state_.settings.recentFiles[0], QStringLiteral("junk.vmb"));
-    QCOMPARE(c->result(), int(QDialog::Accepted));
   }
 
   void delete_asks_and_stays_open() {

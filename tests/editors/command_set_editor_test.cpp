@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -251,11 +252,15 @@ class CommandSetEditorTest : public QObject {
   void failed_save_says_why_and_keeps_the_editor() {
     CommandSetEditor e(state_, dialogs_);
     e.show();
-    dialogs_.inputAnswers = {QStringLiteral("nosuch/demo")};
+    // A program folder that has gone away.
+    const QString folder = state_.programFolder;
+    state_.programFolder = tmp_.filePath(QStringLiteral("nosuch"));
+    dialogs_.inputAnswers = {QStringLiteral("demo")};
     e.save_set();
+    state_.programFolder = folder;
     QVERIFY(e.isVisible());
     QCOMPARE(dialogs_.messages().size(), 1);
-    QVERIFY(dialogs_.messages()[0].startsWith(QStringLiteral("ファイルを保存できません。\rnosuch/demo.vmb\r")));
+    QCOMPARE(dialogs_.messages()[0], QStringLiteral("ファイルを保存できません。\rdemo.vmb\rフォルダがありません。"));
     QCOMPARE(state_.settings.recentFiles[0], QStringLiteral("first.vmb"));
     QCOMPARE(state_.settings.recentFiles[1], QString());
 
@@ -319,6 +324,94 @@ class CommandSetEditorTest : public QObject {
       QVERIFY(!e.isVisible());
       QCOMPARE(state_.commandSlots[0].text, QStringLiteral("kept"));
     }
+  }
+
+  // With no current file, cancel goes back to the set as it was when the
+  // editor opened, never to the empty set.
+  void cancel_without_a_file_restores_the_set_as_opened() {
+    {
+      CommandSetEditor e(state_, dialogs_);
+      e.show();
+      e.new_set();
+      state_.commandSlots[0].name = QStringLiteral("composed");
+      e.text_box(0)->setText(QStringLiteral("typed"));
+      e.close_editor();
+    }
+    CommandSetEditor e(state_, dialogs_);
+    e.show();
+    e.text_box(0)->setText(QStringLiteral("changed"));
+    e.program_box()->setText(QStringLiteral("/bin/changed"));
+    e.cancel_changes();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(state_.recentIndex, int16_t(-1));
+    QCOMPARE(state_.commandSlots[0].name, QStringLiteral("composed"));
+    QCOMPARE(state_.commandSlots[0].text, QStringLiteral("typed"));
+    QVERIFY(state_.fileHeader.program.isEmpty());
+    QVERIFY(dialogs_.messages().isEmpty());
+  }
+
+  // The current file deleted in the chooser (or gone from outside): cancel
+  // restores the set as opened, and loads no other file of the list.
+  void cancel_after_the_current_file_went_restores_the_set_as_opened() {
+    for (bool throughChooser : {true, false}) {
+      load_first();
+      QString other = QStringLiteral("other");
+      QCOMPARE(file_write(state_, other), int16_t(0));
+      recent_add(state_, other);
+      QString first = QStringLiteral("first.vmb");
+      QCOMPARE(file_read(state_, first, dialogs_), int16_t(0));
+      recent_add(state_, first);
+      CommandSetEditor e(state_, dialogs_);
+      e.show();
+      e.text_box(2)->setText(QStringLiteral("changed"));
+      QVERIFY(QFile::remove(state_.program_path(first)));
+      if (throughChooser) recent_remove(state_, first);
+      dialogs_.shown.clear();
+      e.cancel_changes();
+      QCOMPARE(state_.commandSlots[2].text, QStringLiteral("text2"));
+      QCOMPARE(state_.commandSlots[0].name, QStringLiteral("one"));
+      QCOMPARE(state_.fileHeader.program, QStringLiteral("/bin/first"));
+      QVERIFY(!QFileInfo::exists(state_.program_path(first)));
+      if (throughChooser) {
+        QCOMPARE(state_.recentIndex, int16_t(-1));
+        QVERIFY(dialogs_.messages().isEmpty());
+      } else {
+        QCOMPARE(dialogs_.messages(), QStringList{kNotCommandFileMessage});
+      }
+    }
+  }
+
+  void new_asks_before_it_drops_unsaved_work() {
+    CommandSetEditor e(state_, dialogs_);
+    e.show();
+    e.text_box(1)->setText(QStringLiteral("unsaved"));
+    dialogs_.messageAnswers = {Dialogs::Answer::Cancel};
+    e.new_set();
+    QCOMPARE(dialogs_.messages(), QStringList{QStringLiteral("データーが変更されています。登録しますか？")});
+    QCOMPARE(state_.commandSlots[1].text, QStringLiteral("unsaved"));
+    QCOMPARE(state_.recentIndex, int16_t(0));
+    // Yes saves under the name asked for, then the set is new.
+    dialogs_.messageAnswers = {Dialogs::Answer::Yes};
+    dialogs_.inputAnswers = {QStringLiteral("second")};
+    e.new_set();
+    QVERIFY(e.isVisible());
+    QVERIFY(state_.commandSlots[1].text.isEmpty());
+    QCOMPARE(state_.settings.recentFiles[0], QStringLiteral("second.vmb"));
+    AppState s;
+    s.programFolder = state_.programFolder;
+    QString n = QStringLiteral("second.vmb");
+    QCOMPARE(file_read(s, n, dialogs_), int16_t(0));
+    QCOMPARE(s.commandSlots[1].text, QStringLiteral("unsaved"));
+  }
+
+  void a_name_that_cannot_be_loaded_back_keeps_the_editor_open() {
+    CommandSetEditor e(state_, dialogs_);
+    e.show();
+    dialogs_.inputAnswers = {QStringLiteral(".txt")};
+    e.save_set();
+    QVERIFY(e.isVisible());
+    QCOMPARE(dialogs_.messages().size(), 1);
+    QVERIFY(!QFileInfo::exists(state_.program_path(QStringLiteral(".vmb"))));
   }
 
   void open_refreshes_every_field() {
