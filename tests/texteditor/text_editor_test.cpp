@@ -499,10 +499,14 @@ void TextEditorTest::enter_in_the_search_text_finds_the_next_match() {
   f.select(0, 0);
   QTest::keyClick(panel->pattern_box(), Qt::Key_Return);
   QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 5);
-  QTest::keyClick(panel->pattern_box(), Qt::Key_Enter, Qt::KeypadModifier);
+  // The search text keeps the focus: a further Enter finds further on and
+  // never replaces the found text with a line break.
+  QCOMPARE(f.editor->focusWidget(), panel->pattern_box());
+  QTest::keyClick(f.editor->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
   QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 9);
-  QTest::keyClick(panel->pattern_box(), Qt::Key_Return);
+  QTest::keyClick(f.editor->focusWidget(), Qt::Key_Return);
   QCOMPARE(f.boxes.messages(), QStringList{kSearchEnd});
+  QCOMPARE(f.editor->text(), QStringLiteral("abc xABC abc"));
 }
 
 void TextEditorTest::line_length_questions() {
