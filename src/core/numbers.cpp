@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <QRegularExpression>
+
 #include <limits>
 #include <string>
 
@@ -46,6 +48,8 @@ std::string numeric_part(QStringView text) {
   return out;
 }
 
+QString typed_form(QStringView text) { return text.toString().normalized(QString::NormalizationForm_KC); }
+
 template <typename T>
 T to_whole(double value) {
   if (std::isnan(value)) return 0;
@@ -82,5 +86,17 @@ int16_t to_int16(double value) { return to_whole<int16_t>(value); }
 
 int32_t read_int32(QStringView text) { return to_int32(leading_number(text)); }
 int16_t read_int16(QStringView text) { return to_int16(leading_number(text)); }
+
+int16_t read_typed_int16(QStringView text) { return read_int16(typed_form(text)); }
+
+std::optional<int32_t> typed_whole_number(QStringView text) {
+  const QString t = typed_form(text).trimmed();
+  static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+  if (!digits.match(t).hasMatch()) return std::nullopt;
+  bool ok = false;
+  const qlonglong v = t.toLongLong(&ok);
+  if (!ok || v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) return std::nullopt;
+  return int32_t(v);
+}
 
 }  // namespace vimble

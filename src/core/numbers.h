@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
 namespace vimble {
 
@@ -23,5 +24,13 @@ int16_t read_int16(QStringView text);
 // True when text holds a leading number at all (used where "no number" must keep
 // a default rather than read as 0).
 bool has_leading_number(QStringView text);
+
+// Numbers typed into input boxes, where an input method may give compatibility
+// forms: full-width digits, signs, point and blanks read as their ASCII forms.
+// read_int16 of such a text: "１０" is 10, "２．５" is 2, "１２ab" is 12.
+int16_t read_typed_int16(QStringView text);
+// A typed whole number and nothing else: blanks around it, an optional sign and
+// at most ten digits, within 32 bits; nullopt for anything else ("2.5", "12x").
+std::optional<int32_t> typed_whole_number(QStringView text);
 
 }  // namespace vimble

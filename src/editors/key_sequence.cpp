@@ -49,7 +49,7 @@ QString count_text(int16_t count) {
   return count < 0 ? QString::number(count) : u' ' + QString::number(count);
 }
 
-int16_t count_value(const QString& text) { return read_int16(text); }
+int16_t count_value(const QString& text) { return read_typed_int16(text); }
 
 void KeySequence::add(const QString& entry) {
   const int at = selected < 0 || selected >= entries.size() ? 0 : selected + 1;

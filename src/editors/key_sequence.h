@@ -33,7 +33,8 @@ std::vector<KeyListLine> key_list_lines(const std::vector<KeyEntry>& table, cons
 
 // The count box: " 5" for 5, "-3" for -3.
 QString count_text(int16_t count);
-// Its leading number, to the nearest whole number with halves to even.
+// Its leading number (full-width digits too, as an input method types them),
+// to the nearest whole number with halves to even.
 int16_t count_value(const QString& text);
 
 // The sequence list with its one selected entry (-1 for none).

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <limits>
@@ -19,18 +18,6 @@ namespace {
 
 constexpr char16_t kCr = u'\r';
 const QString kSlotsDash = QStringLiteral("－－－－－－－－－－－－－－－－－－－－－－－－");
-
-// A whole number typed into an input box: an optional sign and digits
-// (full-width too), within the 32-bit range.
-std::optional<int32_t> whole_number(QStringView text) {
-  const QString t = fold_text(text).trimmed();
-  static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]{1,10}$"));
-  if (!digits.match(t).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const qlonglong v = t.toLongLong(&ok);
-  if (!ok || v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min()) return std::nullopt;
-  return int32_t(v);
-}
 
 }  // namespace
 
@@ -151,7 +138,7 @@ void Interpreter::ask_file_number() {
           .join(kCr),
       QStringLiteral("自動ﾌｧｲﾙ名開始番号の設定"), state_.runState.fileNamePrefix);
   // Anything but a whole number leaves the numbering as it was.
-  const auto n = whole_number(answer);
+  const auto n = typed_whole_number(answer);
   if (n && *n > std::numeric_limits<int32_t>::min()) state_.runState.fileNumber = *n - 1;
 }
 
@@ -190,13 +177,13 @@ void Interpreter::ask_repeat_count() {
   int eqLength = 0;
   const int eq = text_find(answer, u"=", 0, &eqLength);
   if (eq < 0) {
-    const auto count = whole_number(answer);
+    const auto count = typed_whole_number(answer);
     if (count && *count > 0) apply(next, *count);
     return;
   }
   const QString typed = answer.left(eq);
-  const auto button = whole_number(typed);
-  const auto count = whole_number(QStringView(answer).mid(eq + eqLength));
+  const auto button = typed_whole_number(typed);
+  const auto count = typed_whole_number(QStringView(answer).mid(eq + eqLength));
   if (!button) return;
   if (*button > slotTotal) {
     dialogs_.message(QStringList{QStringLiteral("ボタン番号が　") + typed + QStringLiteral("　です。"),

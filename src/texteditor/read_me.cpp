@@ -28,8 +28,9 @@ void TextEditorHost::show_read_me(const QString& path) {
     editor_->setAttribute(Qt::WA_DeleteOnClose);
     if (onEditorCreated) onEditorCreated(editor_);
     centre_on_screen(editor_, true);
+    // Only a new window holds the read-me; an open one keeps naming its own file.
+    editor_->setWindowTitle(QStringLiteral("ReadMe.txt"));
   }
-  editor_->setWindowTitle(QStringLiteral("ReadMe.txt"));
   editor_->use_fixed_font();
   if (editor_->isMinimized()) editor_->showNormal();
   editor_->show();

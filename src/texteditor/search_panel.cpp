@@ -73,6 +73,13 @@ SearchPanel::SearchPanel(QWidget* parent) : QFrame(parent) {
   cancel_->setGeometry(px(4080, 1320 - kStripTw, 1500, 300));
   connect(fromTop_, &QPushButton::clicked, this, &SearchPanel::find_from_top);
   connect(next_, &QPushButton::clicked, this, &SearchPanel::find_next);
+  // Return or the keypad Enter in the search text: as "次を検索", but the search
+  // text keeps the focus, so that a further Enter finds further on instead of
+  // replacing the found text with a line break.
+  connect(pattern_, &QLineEdit::returnPressed, this, [this] {
+    emit find_next();
+    pattern_->setFocus(Qt::OtherFocusReason);
+  });
   connect(cancel_, &QPushButton::clicked, this, [this] {
     hide();
     emit cancelled();

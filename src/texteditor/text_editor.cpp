@@ -10,9 +10,9 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vimble {
@@ -49,10 +49,8 @@ TextEditor::TextEditor(Dialogs& dialogs, EditorDialogs& fileDialogs, TextEditorS
   connect(search_, &SearchPanel::find_from_top, this, &TextEditor::find_from_top);
 
   build_menus();
-  connect(text_, &QPlainTextEdit::textChanged, this, [this] { changed_ = true; });
   set_content(text);
-  // The text was just set as plain text: 中 without setting it a second time.
-  set_font_size(medium_, 11, false);
+  set_font_size(medium_, 11);
 }
 
 TextEditor::~TextEditor() = default;
@@ -87,16 +85,15 @@ void TextEditor::build_menus() {
     a->setCheckable(true);
     fontGroup_->addAction(a);
   }
-  connect(large_, &QAction::triggered, this, [this] { set_font_size(large_, 14, false); });
-  connect(medium_, &QAction::triggered, this, [this] { set_font_size(medium_, 11, true); });
-  connect(small_, &QAction::triggered, this, [this] { set_font_size(small_, 9, true); });
+  connect(large_, &QAction::triggered, this, [this] { set_font_size(large_, 14); });
+  connect(medium_, &QAction::triggered, this, [this] { set_font_size(medium_, 11); });
+  connect(small_, &QAction::triggered, this, [this] { set_font_size(small_, 9); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("編集"));
   lineLength_ = edit->addAction(QStringLiteral("文字数の変更"));
   lineLength_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-  connect(lineLength_, &QAction::triggered, this, [this] {
-    if (change_line_length(0)) changed_ = true;
-  });
+  // The re-flow is an edit of the text: it marks the text changed itself.
+  connect(lineLength_, &QAction::triggered, this, [this] { change_line_length(0); });
 
   searchMenu_ = menuBar()->addAction(QStringLiteral("検索(&S)"));
   connect(searchMenu_, &QAction::triggered, this, &TextEditor::open_search);
@@ -106,20 +103,25 @@ QString TextEditor::text() const { return to_crlf_lines(text_->toPlainText()); }
 
 qsizetype TextEditor::text_length() const { return text_->document()->characterCount() - 1; }
 
+bool TextEditor::is_changed() const { return text_->document()->isModified(); }
+
+void TextEditor::set_not_changed() { text_->document()->setModified(false); }
+
 void TextEditor::set_content(const QString& text) {
   text_->setPlainText(to_screen_lines(text));
-  changed_ = false;
+  set_not_changed();
 }
 
 TextEditor::SaveAnswer TextEditor::ask_to_save() {
-  if (!changed_) return SaveAnswer::Unchanged;
+  if (!is_changed()) return SaveAnswer::Unchanged;
   const Dialogs::Answer answer = dialogs_.message(QStringLiteral("データーが変更されています。登録しますか？"),
                                                   Dialogs::Icon::None, Dialogs::Buttons::YesNo);
   if (answer == Dialogs::Answer::Yes) {
     // A save that did not happen must not let the text go.
     return save_file() ? SaveAnswer::Saved : SaveAnswer::NotSaved;
   }
-  changed_ = false;
+  // Let go: the caller replaces the text or closes the window, or, when nothing
+  // comes of it, the text stays changed.
   return SaveAnswer::Discarded;
 }
 
@@ -128,6 +130,8 @@ void TextEditor::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Answered: a second close asks nothing.
+  set_not_changed();
   event->accept();
 }
 
@@ -139,24 +143,22 @@ void TextEditor::resizeEvent(QResizeEvent* event) {
 void TextEditor::new_text() {
   if (ask_to_save() == SaveAnswer::NotSaved) return;
   set_content(QString());
+  setWindowTitle(QStringLiteral("Editer"));
 }
 
 void TextEditor::open_file() {
-  const SaveAnswer answer = ask_to_save();
-  if (answer == SaveAnswer::NotSaved) return;
-  // Nothing was opened after all: a text let go only for this stays unsaved.
-  auto keep = [&] {
-    if (answer == SaveAnswer::Discarded) changed_ = true;
-  };
+  // A text let go for an Open that opens nothing stays changed.
+  if (ask_to_save() == SaveAnswer::NotSaved) return;
   const QString path = fileDialogs_.open_file_name(this, fileName_, kFilter);
-  if (path.isEmpty()) return keep();
+  if (path.isEmpty()) return;
   fileName_ = path;
   QString content, error;
   if (!read_text_file(path, content, &error)) {
     dialogs_.message(path + QStringLiteral("\rを開けません。\r") + error, Dialogs::Icon::Exclamation);
-    return keep();
+    return;
   }
   set_content(content);
+  setWindowTitle(QFileInfo(path).fileName());
 }
 
 bool TextEditor::save_file() {
@@ -176,7 +178,8 @@ bool TextEditor::save_file() {
     dialogs_.message(path + QStringLiteral("\rに保存できません。\r") + error, Dialogs::Icon::Exclamation);
     return false;
   }
-  changed_ = false;
+  set_not_changed();
+  setWindowTitle(QFileInfo(path).fileName());
   return true;
 }
 
@@ -194,15 +197,15 @@ void TextEditor::choose_font() {
   f.setUnderline(false);
   f.setStrikeOut(false);
   text_->setFont(f);
-  reset_plain_text();
 }
 
-void TextEditor::set_font_size(QAction* item, qreal points, bool resetText) {
+// The box holds only plain text in its own font, so a font change leaves the
+// text, the caret and the undo history as they are.
+void TextEditor::set_font_size(QAction* item, qreal points) {
   item->setChecked(true);
   QFont f = text_->font();
   f.setPointSizeF(points);
   text_->setFont(f);
-  if (resetText) reset_plain_text();
 }
 
 void TextEditor::use_fixed_font() {
@@ -212,21 +215,6 @@ void TextEditor::use_fixed_font() {
   keep.setStyleHint(f.styleHint());
   keep.setFixedPitch(true);
   text_->setFont(keep);
-}
-
-void TextEditor::reset_plain_text() {
-  const bool wasChanged = changed_;
-  const QTextCursor before = text_->textCursor();
-  const int anchor = before.anchor(), position = before.position();
-  const int scroll = text_->verticalScrollBar()->value();
-  text_->setPlainText(text_->toPlainText());
-  // Where the user was stays where it was.
-  QTextCursor after = text_->textCursor();
-  after.setPosition(anchor);
-  after.setPosition(position, QTextCursor::KeepAnchor);
-  text_->setTextCursor(after);
-  text_->verticalScrollBar()->setValue(scroll);
-  changed_ = wasChanged;
 }
 
 }  // namespace vimble

@@ -29,8 +29,9 @@ class TextEditor : public QMainWindow {
 
   // The content with CR LF line ends.
   QString text() const;
-  // True after any change of the text that has not been saved or let go.
-  bool is_changed() const { return changed_; }
+  // True when the text differs from the one opened, saved or let go last; an
+  // undo back to that text makes it false again.
+  bool is_changed() const;
   // The file name chosen last in the file dialogs ("" at first).
   QString file_name() const { return fileName_; }
 
@@ -58,15 +59,14 @@ class TextEditor : public QMainWindow {
   // Prints onto a printer that is already set up; false (after a message) on failure.
   bool print_to(QPrinter& printer);
   void choose_font();
-  // 大 / 中 / 少: only 中 and 少 set the text again.
-  void set_font_size(QAction* item, qreal points, bool resetText);
-  // Asks for the characters per line and re-wraps; true when the text changed.
+  // 大 / 中 / 少.
+  void set_font_size(QAction* item, qreal points);
+  // Asks for the characters per line and re-wraps as one undo step; true when
+  // the text changed.
   bool change_line_length(int options = 0);
   void open_search();
   void find_next();
   void find_from_top();
-  // Sets the whole text again as plain black text, keeping the changed flag.
-  void reset_plain_text();
   // The read-me: the fixed-width Japanese font, keeping the size.
   void use_fixed_font();
 
@@ -79,7 +79,9 @@ class TextEditor : public QMainWindow {
   // Asks whether to save a changed text and saves on Yes. NotSaved: Yes was
   // answered but nothing was written, and the caller should not go on.
   SaveAnswer ask_to_save();
+  // A new text (opened, new or given): unchanged, with no undo history.
   void set_content(const QString& text);
+  void set_not_changed();
   void build_menus();
   qsizetype text_length() const;
 
@@ -88,7 +90,6 @@ class TextEditor : public QMainWindow {
   TextEditorSession& session_;
   QPlainTextEdit* text_;
   SearchPanel* search_;
-  bool changed_ = false;
   QString fileName_;
   qsizetype searchLimit_ = 0;
 

@@ -69,12 +69,20 @@ bool TextEditor::change_line_length(int options) {
   if (session_.lineChars <= 0) session_.lineChars = kStartLineChars;
   const QString answer = dialogs_.input(QStringLiteral("一行の文字数を変更します。"), QStringLiteral("Vimble"),
                                         QString::number(session_.lineChars));
-  session_.lineChars = read_int16(answer);
+  session_.lineChars = read_typed_int16(answer);
   if (session_.lineChars <= 1 || session_.lineChars > kMaxLineChars) return false;
   const auto sure = dialogs_.message(QString::number(session_.lineChars) + QStringLiteral("　で改行します。よろしいですか？"),
                                      Dialogs::Icon::None, Dialogs::Buttons::YesNo);
   if (sure != Dialogs::Answer::Yes) return false;
-  text_->setPlainText(to_screen_lines(reflow_lines(text(), session_.lineChars, options)));
+  const QString flowed = to_screen_lines(reflow_lines(text(), session_.lineChars, options));
+  // An edit, not a new text: one undo step that gives back the text exactly.
+  QTextCursor edit(text_->document());
+  edit.beginEditBlock();
+  edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  edit.insertText(flowed);
+  edit.endEditBlock();
+  // The caret goes to the top, as with a text set anew.
+  text_->moveCursor(QTextCursor::Start);
   return true;
 }
 

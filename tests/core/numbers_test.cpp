@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vimble {
 namespace {
@@ -68,6 +69,31 @@ TEST(Numbers, HasLeadingNumber) {
   EXPECT_FALSE(has_leading_number(QStringLiteral("")));
   EXPECT_FALSE(has_leading_number(QStringLiteral("x1")));
   EXPECT_FALSE(has_leading_number(QStringLiteral("-.")));
+}
+
+TEST(Numbers, TypedNumbersReadInEitherWidth) {
+  struct Case {
+    const char* text;
+    int16_t value;
+  } cases[] = {
+      {"１０", 10},     {"　２０", 20},  {"－３", -3},  {"＋７", 7},     {"２．５", 2},  {"３.５", 4},
+      {"１２ab", 12},   {"1０", 10},     {" 5", 5},     {"abc", 0},      {"", 0},        {"９９９９９", 32767},
+      {"－９９９９９", -32768},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_typed_int16(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(Numbers, TypedWholeNumbersAreNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> value;
+  } cases[] = {
+      {"12", 12},           {"１２", 12},          {" -3 ", -3},         {"　－３　", -3},
+      {"+7", 7},            {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"2147483648", {}},   {"12345678901", {}},   {"", {}},             {"2.5", {}},
+      {"12x", {}},          {"- 5", {}},           {"abc", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typed_whole_number(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 }  // namespace

@@ -94,6 +94,11 @@ class KeySequenceEditorTest : public QObject {
     QTest::newRow("3.5") << "3.5" << 4;
     QTest::newRow("letters") << "abc" << 0;
     QTest::newRow("negative") << "-3" << -3;
+    // Typed with an input method on: read as the run-time input boxes read them.
+    QTest::newRow("full-width") << "１０" << 10;
+    QTest::newRow("full-width blank and sign") << "　－２０" << -20;
+    QTest::newRow("full-width 2.5") << "２．５" << 2;
+    QTest::newRow("full-width beyond 16 bits") << "９９９９９" << 32767;
   }
   void count_is_read_by_halves_to_even() {
     QFETCH(QString, text);

@@ -69,6 +69,14 @@ struct Fixture {
     editor->text_box()->setTextCursor(c);
   }
   QString selected() const { return editor->text_box()->textCursor().selectedText(); }
+  // Ctrl+Z in the text, as the user presses it.
+  void undo() { QTest::keyClick(editor->text_box(), Qt::Key_Z, Qt::ControlModifier); }
+  // Answers the line-length questions with count and Yes.
+  bool reflow(const QString& count) {
+    boxes.inputAnswers = {count};
+    boxes.messageAnswers = {Answer::Yes};
+    return editor->change_line_length();
+  }
   int caret() const { return editor->text_box()->textCursor().position(); }
   QStringList checked() const {
     QStringList out;
@@ -99,17 +107,23 @@ class TextEditorTest : public QObject {
   void failed_save_is_reported();
   void font_sizes_have_one_check_mark();
   void font_dialog_applies_name_size_bold_italic_only();
-  void large_only_resizes_while_medium_sets_the_text_again();
+  void font_changes_keep_the_text_and_its_undo_history_data();
+  void font_changes_keep_the_text_and_its_undo_history();
+  void undo_back_to_the_saved_text_is_unchanged();
+  void line_length_change_is_one_undo_step();
   void search_next_and_from_the_top();
   void search_next_stops_at_the_length_when_opened();
   void search_panel_buttons_and_drag();
+  void enter_in_the_search_text_finds_the_next_match();
   void line_length_questions();
   void line_length_is_kept_across_windows();
+  void line_length_reads_full_width_digits();
   void prints_the_text_to_pdf();
   void print_failure_is_reported();
   void read_me_opens_centred_with_its_text();
   void read_me_again_brings_the_open_editor_back();
   void missing_read_me_is_named();
+  void caption_names_the_file_being_edited();
 };
 
 void TextEditorTest::starts_unchanged_with_the_given_text() {
@@ -324,21 +338,77 @@ void TextEditorTest::font_dialog_applies_name_size_bold_italic_only() {
   QVERIFY(!f.editor->is_changed());
 }
 
-void TextEditorTest::large_only_resizes_while_medium_sets_the_text_again() {
+void TextEditorTest::font_changes_keep_the_text_and_its_undo_history_data() {
+  QTest::addColumn<QString>("item");
+  QTest::newRow("large") << QStringLiteral("大(&L)");
+  QTest::newRow("medium") << QStringLiteral("中(&M)");
+  QTest::newRow("small") << QStringLiteral("少(&S)");
+  QTest::newRow("font dialog") << QStringLiteral("フォント(&N)");
+}
+
+void TextEditorTest::font_changes_keep_the_text_and_its_undo_history() {
+  QFETCH(QString, item);
   Fixture f(QStringLiteral("abc"));
   f.type(QStringLiteral("d"));
   f.select(1, 3);
-  QVERIFY(f.editor->text_box()->document()->isUndoAvailable());
-  f.editor->large_action()->trigger();
-  // The text was not set again: the undo history and the selection are there.
-  QVERIFY(f.editor->text_box()->document()->isUndoAvailable());
-  QCOMPARE(f.selected(), QStringLiteral("bc"));
-  QVERIFY(f.editor->is_changed());
-  f.editor->medium_action()->trigger();
-  QVERIFY(!f.editor->text_box()->document()->isUndoAvailable());
+  QFont chosen(QStringLiteral("Noto Sans CJK JP"));
+  chosen.setPointSizeF(20);
+  f.files.fontAnswers = {chosen};
+  for (QAction* a : f.editor->font_actions()->actions())
+    if (a->text() == item) a->trigger();
+  QCOMPARE(f.checked(), QStringList{item});
   QCOMPARE(f.editor->text(), QStringLiteral("abcd"));
   QCOMPARE(f.selected(), QStringLiteral("bc"));
-  QVERIFY(f.editor->is_changed());  // kept, whatever it was
+  QVERIFY(f.editor->is_changed());
+  // Ctrl+Z still takes back the typing before the font change.
+  f.undo();
+  QCOMPARE(f.editor->text(), QStringLiteral("abc"));
+  QVERIFY(!f.editor->is_changed());
+}
+
+void TextEditorTest::undo_back_to_the_saved_text_is_unchanged() {
+  Fixture f;
+  f.type(QStringLiteral("a"));
+  f.files.saveAnswers = {f.path("a.txt")};
+  QVERIFY(f.editor->save_file());
+  f.type(QStringLiteral("b"));
+  QVERIFY(f.editor->is_changed());
+  f.undo();
+  QCOMPARE(f.editor->text(), QStringLiteral("a"));
+  QVERIFY(!f.editor->is_changed());
+  // Undone past the save: the text differs from the file again.
+  f.undo();
+  QCOMPARE(f.editor->text(), QString());
+  QVERIFY(f.editor->is_changed());
+  f.boxes.messageAnswers = {Answer::No};
+  QVERIFY(f.close_window());
+  QCOMPARE(f.boxes.messages(), QStringList{kQuestion});
+}
+
+void TextEditorTest::line_length_change_is_one_undo_step() {
+  const QString before = QStringLiteral("abc\r\ndefgh");
+  Fixture f(before);
+  f.type(QStringLiteral("i"));
+  QVERIFY(f.reflow(QStringLiteral("4")));
+  QCOMPARE(f.editor->text(), QStringLiteral("abcdefgh\r\ni"));
+  QVERIFY(f.reflow(QStringLiteral("2")));
+  QCOMPARE(f.editor->text(), QStringLiteral("abcd\r\nefgh\r\ni"));
+  QVERIFY(f.editor->is_changed());
+  // Typing straight after a re-flow is a step of its own.
+  f.type(QStringLiteral("j"));
+  f.undo();
+  QCOMPARE(f.editor->text(), QStringLiteral("abcd\r\nefgh\r\ni"));
+  // One Ctrl+Z per re-flow, the text exactly as it was; then the typing.
+  f.undo();
+  QCOMPARE(f.editor->text(), QStringLiteral("abcdefgh\r\ni"));
+  f.undo();
+  QCOMPARE(f.editor->text(), before + QStringLiteral("i"));
+  QVERIFY(f.editor->is_changed());
+  f.undo();
+  QCOMPARE(f.editor->text(), before);
+  QVERIFY(!f.editor->is_changed());
+  QVERIFY(f.close_window());
+  QCOMPARE(f.boxes.messages().count(kQuestion), 0);
 }
 
 void TextEditorTest::search_next_and_from_the_top() {
@@ -421,6 +491,24 @@ void TextEditorTest::search_panel_buttons_and_drag() {
   QVERIFY(!panel->isVisible());
 }
 
+void TextEditorTest::enter_in_the_search_text_finds_the_next_match() {
+  Fixture f(QStringLiteral("abc xABC abc"));
+  f.editor->search_action()->trigger();
+  SearchPanel* panel = f.editor->search_panel();
+  panel->pattern_box()->setText(QStringLiteral("abc"));
+  f.select(0, 0);
+  QTest::keyClick(panel->pattern_box(), Qt::Key_Return);
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 5);
+  // The search text keeps the focus: a further Enter finds further on and
+  // never replaces the found text with a line break.
+  QCOMPARE(f.editor->focusWidget(), panel->pattern_box());
+  QTest::keyClick(f.editor->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(f.editor->text_box()->textCursor().selectionStart(), 9);
+  QTest::keyClick(f.editor->focusWidget(), Qt::Key_Return);
+  QCOMPARE(f.boxes.messages(), QStringList{kSearchEnd});
+  QCOMPARE(f.editor->text(), QStringLiteral("abc xABC abc"));
+}
+
 void TextEditorTest::line_length_questions() {
   const QString kanji = QString::fromUtf8("漢").repeated(15);
   Fixture f(kanji);
@@ -450,6 +538,19 @@ void TextEditorTest::line_length_questions() {
   QCOMPARE(f.boxes.shown.back().kind, QStringLiteral("message"));
   QCOMPARE(f.editor->text(), kanji.left(10) + QStringLiteral("\r\n") + kanji.left(5));
   QVERIFY(f.editor->is_changed());
+  QCOMPARE(f.session.lineChars, 10);
+}
+
+void TextEditorTest::line_length_reads_full_width_digits() {
+  const QString kanji = QString::fromUtf8("漢").repeated(15);
+  Fixture f(kanji);
+  // Typed with an input method on: read as the run-time input boxes read them.
+  f.boxes.inputAnswers = {QStringLiteral("１")};
+  QVERIFY(!f.editor->change_line_length());
+  QCOMPARE(f.session.lineChars, 1);
+  QVERIFY(f.reflow(QStringLiteral("　１０")));
+  QCOMPARE(f.boxes.messages(), QStringList{QStringLiteral("10　で改行します。よろしいですか？")});
+  QCOMPARE(f.editor->text(), kanji.left(10) + QStringLiteral("\r\n") + kanji.left(5));
   QCOMPARE(f.session.lineChars, 10);
 }
 
@@ -558,14 +659,17 @@ void TextEditorTest::read_me_again_brings_the_open_editor_back() {
   TextEditorHost host(boxes, files);
   host.show_read_me(path);
   TextEditor* editor = host.editor();
-  editor->text_box()->setPlainText(QStringLiteral("my own text"));
-  editor->setWindowTitle(QStringLiteral("other"));
+  const QString mine = dir.filePath(QStringLiteral("mine.txt"));
+  put(mine, QByteArray("my own text"));
+  files.openAnswers = {mine};
+  editor->open_action()->trigger();
   editor->showMinimized();
   QVERIFY(write_sjis_lines(path, {QStringLiteral("second")}));
   host.show_read_me(path);
   QCOMPARE(host.editor(), editor);
   QCOMPARE(editor->text(), QStringLiteral("my own text"));
-  QCOMPARE(editor->windowTitle(), QStringLiteral("ReadMe.txt"));
+  // The caption names the file in the window, not the read-me.
+  QCOMPARE(editor->windowTitle(), QStringLiteral("mine.txt"));
   QVERIFY(!editor->isMinimized());
   // The host takes down a window still open when it goes (the leak check sees it).
 }
@@ -579,6 +683,35 @@ void TextEditorTest::missing_read_me_is_named() {
   host.show_read_me(path);
   QVERIFY(!host.editor());
   QCOMPARE(boxes.messages(), QStringList{path + QStringLiteral("\rを読み込めません。")});
+}
+
+void TextEditorTest::caption_names_the_file_being_edited() {
+  QTemporaryDir dir;
+  const QString readMe = dir.filePath(QStringLiteral("ReadMe.txt"));
+  QVERIFY(write_sjis_lines(readMe, {QStringLiteral("read me")}));
+  test::ScriptedDialogs boxes;
+  test::ScriptedEditorDialogs files;
+  TextEditorHost host(boxes, files);
+  host.show_read_me(readMe);
+  TextEditor* editor = host.editor();
+  QCOMPARE(editor->windowTitle(), QStringLiteral("ReadMe.txt"));
+
+  const QString letter = dir.filePath(QStringLiteral("letter.txt"));
+  put(letter, QByteArray("dear"));
+  files.openAnswers = {letter};
+  editor->open_action()->trigger();
+  QCOMPARE(editor->windowTitle(), QStringLiteral("letter.txt"));
+  // Nothing opened, nothing saved: the caption stays.
+  editor->open_action()->trigger();
+  files.saveAnswers = {dir.filePath(QStringLiteral("no/such/folder/x.txt"))};
+  QVERIFY(!editor->save_file());
+  QCOMPARE(editor->windowTitle(), QStringLiteral("letter.txt"));
+
+  files.saveAnswers = {dir.filePath(QStringLiteral("copy.txt"))};
+  QVERIFY(editor->save_file());
+  QCOMPARE(editor->windowTitle(), QStringLiteral("copy.txt"));
+  editor->new_action()->trigger();
+  QCOMPARE(editor->windowTitle(), QStringLiteral("Editer"));
 }
 
 QTEST_MAIN(TextEditorTest)
