@@ -196,5 +196,6 @@ $(presses)
 expected:
 $want"
 
-close_vimble
+# The recorded text is unsaved work in the set: closing asks, No drops it.
+close_vimble no
 echo "PASS"

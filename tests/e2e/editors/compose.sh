@@ -114,6 +114,7 @@ xdotool key alt+f
 sleep 0.3
 xdotool key x
 eventually gone '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$' || fail "the chooser did not close"
-close_vimble
+# The loaded set no longer has a file: closing asks before it is dropped.
+close_vimble no
 ! grep -q 'demo' "$VIMBLE_HOME/vimble.ini" || fail "the recent list still names demo.vmb"
 echo "PASS"

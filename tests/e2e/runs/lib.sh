@@ -239,8 +239,21 @@ wait_other_window() {
 }
 
 # Ends vimble through the window manager, as the user's close box does.
+# With an answer (yes, no), the question about unsaved work in the command set
+# must come and gets that answer: its button is pressed through its shortcut.
 close_vimble() {
   wmctrl -i -c "$(printf 0x%x "$panel")"
+  if [ $# -gt 0 ]; then
+    local box
+    box=$(wait_other_window '^Vimble$')
+    [ -n "$box" ] || fail "no question about unsaved work at close"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    case "$1" in
+      yes) xdotool key alt+y ;;
+      no) xdotool key alt+n ;;
+      *) fail "close_vimble: unknown answer $1" ;;
+    esac
+  fi
   local rc=0
   timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "vimble did not end after close"
   wait "$vimble_pid" || rc=$?

@@ -38,5 +38,6 @@ box=$(wait_other_window '^テキスト3 の設定$')
 xdotool windowactivate --sync "$box" key Escape
 expect_lines "text after a cancelled box" 'old text' 'new: x!' 'new: x!' 'new: x!'
 
-close_vimble
+# The run changed text 3 of the set: closing asks about it; No drops it.
+close_vimble no
 echo "PASS"
