@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vimble {
@@ -116,7 +117,10 @@ CaptureWindow::CaptureWindow(QString& captureText, QSize screenPixels, QWidget* 
 }
 
 QPoint CaptureWindow::corner_in_device_pixels() const {
-  const QPoint corner = geometry().topLeft();
+  // The window manager keeps part of a window on the screen and pushes the
+  // grown window (the list) back onto it: the point is where the drag left
+  // the square, not where the window manager put it.
+  const QPoint corner = menuShown_ ? listCorner_ : dragCorner_.value_or(geometry().topLeft());
   QScreen* s = screen();
   if (!s) return corner;
   const double ratio = windowHandle() ? windowHandle()->devicePixelRatio() : s->devicePixelRatio();
@@ -143,8 +147,18 @@ void CaptureWindow::pick(CaptureAction action) {
 }
 
 void CaptureWindow::show_list() {
+  listCorner_ = dragCorner_.value_or(geometry().topLeft());
   menuShown_ = true;
   setFixedSize(listSize_);
+  // At the screen's edges the list comes up where it can be read whole; the
+  // recorded corner stays where the drag left the square.
+  if (const QScreen* s = screen()) {
+    const QRect area = s->geometry();
+    const QPoint at = geometry().topLeft();
+    const QPoint onScreen(std::max(area.left(), std::min(at.x(), area.right() + 1 - listSize_.width())),
+                          std::max(area.top(), std::min(at.y(), area.bottom() + 1 - listSize_.height())));
+    if (onScreen != at) move(onScreen);
+  }
   list_->clearSelection();
   list_->setCurrentRow(-1);
   list_->show();
@@ -157,6 +171,8 @@ void CaptureWindow::hide_list() {
   list_->hide();
   list_->clearSelection();
   setFixedSize(squareSize_);
+  // Back where the drag left it, wherever the list was pushed.
+  if (geometry().topLeft() != listCorner_) move(listCorner_);
   setFocus();
 }
 
@@ -185,7 +201,8 @@ void CaptureWindow::mouseMoveEvent(QMouseEvent* event) {
   if (menuShown_ || !dragging_) return;
   // Positioned from the pointer's screen position, so the grabbed point stays
   // under it even while the window manager is still catching up.
-  move(event->globalPosition().toPoint() - grab_);
+  dragCorner_ = event->globalPosition().toPoint() - grab_;
+  move(*dragCorner_);
 }
 
 void CaptureWindow::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }

@@ -9,6 +9,8 @@
 #include <QPoint>
 #include <QSize>
 
+#include <optional>
+
 class QListWidget;
 class QListWidgetItem;
 
@@ -57,6 +59,9 @@ class CaptureWindow : public QDialog {
   bool dragging_ = false;
   bool menuShown_ = false;
   QPoint grab_;
+  // Where the last drag put the corner, and the corner when the list came up.
+  std::optional<QPoint> dragCorner_;
+  QPoint listCorner_;
 };
 
 // The 24 x 24 hand whose forefinger points at the top-left corner.

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -280,6 +281,15 @@ void CommandSetEditor::slot_hover(int i) {
   const double top = frameTop + pixels_to_twips(b.y()) + pixels_to_twips(b.height()) + 30;
   const double left = frameLeft + pixels_to_twips(b.x()) + (pixels_to_twips(b.width()) - size.width()) / 2;
   balloon_->place_at(left, top);
+  // A long key list must not be cut: kept on the part of the window that is
+  // on the screen.
+  QRect visible = client_->rect();
+  if (const QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    visible &= QRect(client_->mapFromGlobal(avail.topLeft()), avail.size());
+  }
+  const QRect button = b.translated(slotFrame_->pos());
+  balloon_->setGeometry(keep_balloon_visible(balloon_->geometry(), button, twips_to_pixels(30), visible));
   balloon_->show_balloon();
 }
 

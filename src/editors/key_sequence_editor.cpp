@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vimble {
 namespace {
 
@@ -100,6 +102,16 @@ KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& /*dialogs*/, QWid
   count_ = new QLineEdit(frame_);
   count_->setGeometry(twips_rect(2040, 240, 615, 270));
   count_->setAccessibleName(QStringLiteral("回数"));
+  // The designed widths are narrower than the captions in this desktop's font:
+  // each control gets its text's width and pushes the next one to the right.
+  int right = 0;
+  for (QWidget* w : {static_cast<QWidget*>(on_), static_cast<QWidget*>(off_), static_cast<QWidget*>(countLabel)}) {
+    w->setGeometry(std::max(w->x(), right), w->y(), std::max(w->width(), w->sizeHint().width()), w->height());
+    right = w->geometry().right() + 1 + twips_to_pixels(60);
+  }
+  const int countRight = std::min(count_->geometry().right(), frame_->width() - twips_to_pixels(60));
+  count_->setGeometry(std::max(count_->x(), right), count_->y(), countRight + 1 - std::max(count_->x(), right),
+                      count_->height());
 
   const QFont listFont = gothic_font(11.25);
   keys_ = new QListWidget(client_);

@@ -17,6 +17,7 @@
 #include "texteditor/read_me.h"
 #include "ui/balloon.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,7 +171,9 @@ int run_vimble(int argc, char** argv) {
   // A write past a file-size limit must fail with an error the program reports,
   // not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  use_qt_own_dialogs();
   QApplication app(argc, argv);
+  install_japanese_qt_texts(app);
   // The panel ends the program itself, after saving; the version window must not.
   app.setQuitOnLastWindowClosed(false);
   app.setDesktopFileName(QStringLiteral("io.github.vimble.Vimble"));

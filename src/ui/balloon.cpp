@@ -1,5 +1,6 @@
 #include "ui/balloon.h"
 
+#include "ui/qt_dialogs.h"
 #include "ui/twips.h"
 
 #include <QEvent>
@@ -27,6 +28,16 @@ QPointF panel_balloon_pos(const QRectF& b, const QSizeF& balloon, double client_
   return {left, top};
 }
 
+QRect keep_balloon_visible(QRect box, QRect control, int gap, QRect visible) {
+  if (visible.isEmpty()) return box;
+  if (box.bottom() > visible.bottom()) box.moveTop(control.top() - gap - box.height());
+  if (box.bottom() > visible.bottom()) box.moveBottom(visible.bottom());
+  if (box.top() < visible.top()) box.moveTop(visible.top());
+  if (box.right() > visible.right()) box.moveRight(visible.right());
+  if (box.left() < visible.left()) box.moveLeft(visible.left());
+  return box;
+}
+
 Balloon::Balloon(QWidget* parent, int hideIntervalMs) : QWidget(parent), label_(new QLabel(this)) {
   setObjectName(QStringLiteral("balloon"));
   setAutoFillBackground(true);
@@ -41,6 +52,7 @@ Balloon::Balloon(QWidget* parent, int hideIntervalMs) : QWidget(parent), label_(
   label_->setMargin(0);
   label_->setIndent(0);
   label_->setAutoFillBackground(false);
+  label_->setTextFormat(Qt::PlainText);
   QPalette lp = label_->palette();
   lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
   label_->setPalette(lp);
@@ -60,11 +72,13 @@ void Balloon::use_external_timer(std::function<void()> enable) {
 }
 
 void Balloon::set_caption(const QString& text) {
-  label_->setText(text);
+  caption_ = text;
+  // Lines joined by a carriage return show as lines.
+  label_->setText(screen_lines(text));
   label_->adjustSize();
 }
 
-QString Balloon::caption() const { return label_->text(); }
+QString Balloon::caption() const { return caption_; }
 
 QSizeF Balloon::label_size_tw() const {
   return {pixels_to_twips(label_->width()), pixels_to_twips(label_->height())};

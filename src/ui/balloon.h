@@ -5,6 +5,7 @@
 // hide timer of its window takes it away again.
 #include <QLabel>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -26,6 +27,12 @@ double balloon_point_left(double anchorXTw, double balloonWidthTw);
 // above it when the balloon would reach past the client height; left bounded at 0.
 QPointF panel_balloon_pos(const QRectF& button_tw, const QSizeF& balloonTw, double client_height_tw);
 
+// A balloon `box` placed `gap` below `control`, kept inside `visible` (all in
+// pixels of one widget): above the control when it would reach past the
+// bottom, moved left when it would reach past the right edge, and never past
+// the top or the left.
+QRect keep_balloon_visible(QRect box, QRect control, int gap, QRect visible);
+
 class Balloon : public QWidget {
   Q_OBJECT
  public:
@@ -40,7 +47,8 @@ class Balloon : public QWidget {
   // show_balloon, and the owner calls timer_tick() at its tick.
   void use_external_timer(std::function<void()> enable);
 
-  void set_caption(const QString& text);  // the label's text
+  // The balloon's text; lines joined by a carriage return show one per line.
+  void set_caption(const QString& text);
   QString caption() const;
   QLabel* label() const { return label_; }
 
@@ -71,6 +79,7 @@ class Balloon : public QWidget {
 
  private:
   QLabel* label_;
+  QString caption_;
   QTimer* timer_ = nullptr;
   std::function<void()> externalEnable_;
 };

@@ -1,5 +1,6 @@
 #include "ui/qt_dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -15,6 +16,14 @@ QString title_or_default(const QString& title) {
 }
 }  // namespace
 
+QWidget* box_parent(QWidget* owner) {
+  // The modal window on top (an editor, the chooser) is the one asking:
+  // the box opens over it, not over the owner behind it.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (owner) return owner;
+  return QApplication::activeWindow();
+}
+
 QString screen_lines(const QString& text) {
   QString out = text;
   out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -23,7 +32,7 @@ QString screen_lines(const QString& text) {
 }
 
 Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons buttons, const QString& title) {
-  QMessageBox box(owner_);
+  QMessageBox box(box_parent(owner_));
   box.setWindowTitle(title_or_default(title));
   box.setText(screen_lines(text));
   box.setTextFormat(Qt::PlainText);
@@ -69,7 +78,7 @@ Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons butto
 }
 
 QString QtDialogs::input(const QString& prompt, const QString& title, const QString& defaultText) {
-  QDialog dlg(owner_);
+  QDialog dlg(box_parent(owner_));
   dlg.setObjectName(QStringLiteral("input_box"));
   dlg.setWindowTitle(title_or_default(title));
   auto* layout = new QVBoxLayout(&dlg);

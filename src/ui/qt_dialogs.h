@@ -9,6 +9,10 @@ namespace vimble {
 // Carriage returns (code 13) in a text become line breaks on screen.
 QString screen_lines(const QString& text);
 
+// The window a message or input box opens over: the modal window on top at
+// the time of the call, else the owner, else the active window.
+QWidget* box_parent(QWidget* owner);
+
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* owner = nullptr) : owner_(owner) {}

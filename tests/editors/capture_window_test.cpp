@@ -49,6 +49,7 @@ class CaptureWindowTest : public QObject {
   void drag_keeps_grabbed_point_under_pointer();
   void two_picks_with_cancel_between();
   void right_press_pauses_dragging();
+  void list_at_the_edge_comes_up_whole_and_records_the_corner();
   void finish_and_character_keys_close();
   void drawing_persists_across_repaints();
 };
@@ -128,6 +129,26 @@ void CaptureWindowTest::right_press_pauses_dragging() {
   // The recorded point is the corner, not where the pointer was at the pick.
   press_list_line(w, 2);
   QCOMPARE(text, QStringLiteral("1:") + group("R", {200, 200}));
+}
+
+void CaptureWindowTest::list_at_the_edge_comes_up_whole_and_records_the_corner() {
+  QString text = QStringLiteral("2:");
+  CaptureWindow w(text, kScreen);
+  const QRect area = QGuiApplication::primaryScreen()->geometry();
+  w.move(area.right() - 5, area.bottom() - 5);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  drag(w, Qt::LeftButton, {1, 1}, {2, 2});
+  const QPoint corner(area.right() - 3, area.bottom() - 3);
+  QCOMPARE(w.pos(), corner);
+  QTest::mousePress(&w, Qt::RightButton, {}, {1, 1});
+  QVERIFY(w.list_shown());
+  QVERIFY(area.contains(w.geometry()));
+  QTest::mouseRelease(&w, Qt::RightButton, {}, {1, 1});
+  press_list_line(w, 0);
+  // The point is where the drag left the square, and the square goes back there.
+  QCOMPARE(text, QStringLiteral("2:") + group("L", corner));
+  QCOMPARE(w.pos(), corner);
 }
 
 void CaptureWindowTest::finish_and_character_keys_close() {

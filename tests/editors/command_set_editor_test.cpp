@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -109,6 +111,39 @@ class CommandSetEditorTest : public QObject {
     move_over(e.browse_button());
     QCOMPARE(e.balloon()->caption(), QStringLiteral(" アプリケーションを参照設定 "));
     QCOMPARE(e.balloon()->item, int16_t(CommandSetEditor::kBrowseItem));
+  }
+
+  void slot_balloon_shows_one_key_per_line_on_the_screen() {
+    // The lowest button of the second column, with six keys, one of them wide.
+    const QString keys = QStringLiteral("(0)A,(1)B,(0)A,(1)B,(0)A,(1)WWWWWWWWWWWW");
+    state_.commandSlots[19].keys = keys;
+    CommandSetEditor e(state_, dialogs_);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    // The window reaches past the screen's right and bottom edges: 250 x 300
+    // pixels of its client area are on the screen.
+    const QRect screen = e.screen()->availableGeometry();
+    const QPoint clientAt = screen.bottomRight() + QPoint(1, 1) - QPoint(250, 300);
+    e.move(e.pos() + clientAt - e.client()->mapToGlobal(QPoint(0, 0)));
+    QTRY_COMPARE(e.client()->mapToGlobal(QPoint(0, 0)), clientAt);
+    move_over(e.slot_button(19));
+    Balloon* b = e.balloon();
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->caption(), slot_keys_balloon_text(keys));
+    // One key per line.
+    const QLabel* label = b->label();
+    QVERIFY2(label->height() >= 6 * label->fontMetrics().lineSpacing(),
+             qPrintable(QStringLiteral("the balloon is %1 high").arg(label->height())));
+    QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(b->caption()));
+    // Whole, inside the window and on the screen.
+    const QRect g = b->geometry();
+    QVERIFY(e.client()->rect().contains(g));
+    const QRect onScreen(e.client()->mapToGlobal(g.topLeft()), g.size());
+    QVERIFY2(screen.contains(onScreen), qPrintable(QStringLiteral("balloon at %1,%2 %3x%4")
+                                                       .arg(onScreen.x())
+                                                       .arg(onScreen.y())
+                                                       .arg(onScreen.width())
+                                                       .arg(onScreen.height())));
   }
 
   void edits_write_through_and_resets_keep_texts_ten_to_nineteen() {

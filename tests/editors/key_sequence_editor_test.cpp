@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace vimble;
 
 class KeySequenceEditorTest : public QObject {
@@ -253,6 +255,36 @@ class KeySequenceEditorTest : public QObject {
     }
     QCOMPARE(w.store_action()->text(), QStringLiteral("閉じる(&X)"));
     QCOMPARE(w.paste_action()->text(), QStringLiteral("張り付け(&P)"));
+  }
+
+  void repeat_options_show_their_whole_captions() {
+    KeySequenceEditor w(state_, dialogs_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.repeat_on()->text(), QStringLiteral("On"));
+    QCOMPARE(w.repeat_off()->text(), QStringLiteral("Off"));
+    // The frame's row: "On", "Off", the label "回数" and the count box.
+    QWidget* frame = w.repeat_on()->parentWidget();
+    QList<QWidget*> row = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    QCOMPARE(row.size(), 4);
+    QCOMPARE(row[0], w.repeat_on());
+    QCOMPARE(row[1], w.repeat_off());
+    QCOMPARE(row[3], w.count_box());
+    for (int i = 0; i < row.size(); ++i) {
+      const QRect g = row[i]->geometry();
+      QVERIFY2(g.left() >= 0 && g.right() < frame->width(),
+               qPrintable(QStringLiteral("control %1 leaves the frame").arg(i)));
+      if (i < 3)
+        QVERIFY2(g.width() >= row[i]->sizeHint().width(),
+                 qPrintable(QStringLiteral("control %1 is %2 wide, its text needs %3")
+                                .arg(i)
+                                .arg(g.width())
+                                .arg(row[i]->sizeHint().width())));
+      if (i > 0)
+        QVERIFY2(!row[i - 1]->geometry().intersects(g),
+                 qPrintable(QStringLiteral("control %1 covers control %2").arg(i).arg(i - 1)));
+    }
   }
 
   void balloons_follow_the_pointer() {

@@ -14,6 +14,8 @@ echo "package: Depends: $depends"
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libx11-6 libxtst6 libxres1; do
   grep -Eq "(^|, )${lib//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# Qt's Japanese texts are loaded at start, not linked.
+grep -Eq '(^|, )qt6-translations-l10n( |,|$)' <<<"$depends" || fail "Depends lacks qt6-translations-l10n: $depends"
 grep -q '^ Recommends: .*xterm' <<<"$info" || fail "xterm not recommended"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')

@@ -19,12 +19,12 @@
 using namespace vimble;
 
 namespace {
-// Runs fn on the next modal dialog once it is up.
-void when_modal(std::function<void(QWidget*)> fn) {
+// Runs fn on the next modal dialog (other than `except`) once it is up.
+void when_modal(std::function<void(QWidget*)> fn, QWidget* except = nullptr) {
   auto* t = new QTimer;
   t->setInterval(10);
-  QObject::connect(t, &QTimer::timeout, [t, fn] {
-    if (QWidget* w = QApplication::activeModalWidget()) {
+  QObject::connect(t, &QTimer::timeout, [t, fn, except] {
+    if (QWidget* w = QApplication::activeModalWidget(); w && w != except) {
       t->stop();
       t->deleteLater();
       fn(w);
@@ -45,6 +45,7 @@ class UiWidgetsTest : public QObject {
   void stacking_keeps_geometry();
   void message_box_title_lines_and_answers();
   void input_box_ok_and_cancel();
+  void boxes_open_over_the_modal_window_that_asks();
   void centring();
   void image_list_pictures();
 };
@@ -202,6 +203,45 @@ void UiWidgetsTest::input_box_ok_and_cancel() {
 
   when_modal([&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
   QCOMPARE(d.input(QStringLiteral("p"), QStringLiteral("t"), QStringLiteral("old")), QString());
+}
+
+void UiWidgetsTest::boxes_open_over_the_modal_window_that_asks() {
+  QWidget panel;
+  panel.show();
+  QtDialogs d(&panel);
+  QWidget* parentSeen = nullptr;
+  // No modal window: the owner.
+  when_modal([&](QWidget* w) {
+    parentSeen = w->parentWidget();
+    qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+  });
+  d.message(QStringLiteral("x"), Dialogs::Icon::None, Dialogs::Buttons::Ok, QString());
+  QCOMPARE(parentSeen, &panel);
+
+  // An editor open modal over the panel asks: the boxes open over the editor.
+  QDialog editor(&panel);
+  editor.setModal(true);
+  editor.show();
+  QCOMPARE(QApplication::activeModalWidget(), &editor);
+  parentSeen = nullptr;
+  when_modal(
+      [&](QWidget* w) {
+        parentSeen = w->parentWidget();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+      },
+      &editor);
+  QCOMPARE(d.message(QStringLiteral("x"), Dialogs::Icon::Question, Dialogs::Buttons::YesNo, QString()),
+           Dialogs::Answer::Yes);
+  QCOMPARE(parentSeen, &editor);
+  parentSeen = nullptr;
+  when_modal(
+      [&](QWidget* w) {
+        parentSeen = w->parentWidget();
+        qobject_cast<QDialog*>(w)->reject();
+      },
+      &editor);
+  d.input(QStringLiteral("p"), QString(), QString());
+  QCOMPARE(parentSeen, &editor);
 }
 
 void UiWidgetsTest::centring() {

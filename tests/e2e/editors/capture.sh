@@ -5,6 +5,9 @@
 # click and a right double-click are picked from its list. Text box 3 then holds
 # the mouse text, and a slot that sends text 3 clicks exactly those pixels.
 # A second capture pushes the square past the top-left edge and records 0:0.
+# A third one records next to and on the right-bottom edge, where the window
+# manager pushes the opened list back onto the screen: the corner where the
+# drag left the square is what counts, and the last pixel records 65535.
 # SCALE=2 runs vimble with QT_SCALE_FACTOR=2; every pixel here is a real one.
 source "$(dirname "$0")/../runs/lib.sh"
 
@@ -26,6 +29,7 @@ even() { echo $(($1 / S * S)); }
 x1=$(even $((WX + 100))) y1=$(even $((WY + 60)))
 x2=$(even $((WX + 60))) y2=$(even $((WY + 200)))
 
+read -r SW SH < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 write_settings
 # The panel right of the xev window, narrow enough to stay inside the screen
 # also when scaled.
@@ -108,17 +112,25 @@ open_capture() {
   cap=$(capture_window)
 }
 corner() { win_geom "$cap"; echo "$WX $WY"; }
-# Drags the square with button B so that its corner goes to X Y: pressed 10
-# real pixels inside, moved, released.
+# Drags the square with button B so that its corner goes to X Y: pressed GRAB
+# (10 unless given) real pixels inside, moved, released.
 G=10
 drag_to() {
-  local b=$1 x=$2 y=$3
+  local b=$1 x=$2 y=$3 g=${4:-$G}
   win_geom "$cap"
-  point_at $((WX + G)) $((WY + G))
+  point_at $((WX + g)) $((WY + g))
   xdotool mousedown "$b"
-  xdotool mousemove --sync $(((WX + x) / 2 + G)) $(((WY + y) / 2 + G))
-  xdotool mousemove --sync $((x + G)) $((y + G))
+  xdotool mousemove --sync $(((WX + x) / 2 + g)) $(((WY + y) / 2 + g))
+  xdotool mousemove --sync $((x + g)) $((y + g))
   xdotool mouseup "$b"
+}
+# A point G pixels inside the square, held to the screen.
+on_square() {
+  win_geom "$cap"
+  local x=$((WX + G)) y=$((WY + G))
+  [ "$x" -lt "$SW" ] || x=$((SW - 1))
+  [ "$y" -lt "$SH" ] || y=$((SH - 1))
+  echo "$x $y"
 }
 expect_corner() {
   at() { [ "$(corner)" = "$1 $2" ]; }
@@ -126,15 +138,21 @@ expect_corner() {
 }
 # Right-press on the square, then a click on list line N (0 = "左ｸﾘｯｸ" ...).
 pick() {
-  local n=$1 rowh
-  win_geom "$cap"
-  point_at $((WX + G)) $((WY + G))
+  local n=$1 rowh px py mx my
+  read -r px py < <(on_square)
+  point_at "$px" "$py"
   xdotool mousedown 3
   # A small move while the list is up must not move the window.
-  xdotool mousemove --sync $((WX + G + 3)) $((WY + G + 2))
+  mx=$((px + 3)) my=$((py + 2))
+  [ "$mx" -lt "$SW" ] || mx=$((px - 3))
+  [ "$my" -lt "$SH" ] || my=$((py - 2))
+  xdotool mousemove --sync "$mx" "$my"
   xdotool mouseup 3
   listed() { win_geom "$cap"; [ "$WH" -gt $((30 * S)) ]; }
   eventually listed || fail "no action list after a right-button press"
+  # The whole list is on the screen, also next to its edges.
+  whole() { win_geom "$cap"; [ "$WX" -ge 0 ] && [ "$WY" -ge 0 ] && [ $((WX + WW)) -le "$SW" ] && [ $((WY + WH)) -le "$SH" ]; }
+  eventually whole || fail "the action list is cut at the screen's edge: $WX $WY ${WW}x$WH"
   rowh=$((WH / S / 6 * S))
   click_at $((WX + 30 * S)) $((WY + n * rowh + rowh / 2))
   # "終了" closes the window instead.
@@ -158,7 +176,6 @@ pick 5   # "終了"
 gone() { ! xwininfo -id "$cap" 2>/dev/null | grep -q IsViewable; }
 eventually gone || fail "\"終了\" did not close the capture window"
 
-read -r SW SH < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
 # The recorded values replay on these pixels; the logic tests prove the
 # inverse, here it is enough that the text has the two groups in order.
 text3=$(box_text 3)
@@ -174,6 +191,32 @@ xdotool key q
 eventually gone || fail "a character key did not close the capture window"
 text4=$(box_text 4)
 [ "$text4" = "Mouse:L:0:0" ] || fail "text box 4 holds '$text4' after a drag past the top-left edge"
+
+# Next to the right-bottom edge: the opened list does not fit there and the
+# window manager pushes it back onto the screen; the corner's own pixel is
+# recorded, and the square comes back to it.
+abs_of() { echo $(((2 * $1 * 65535 + $2 - 1) / (2 * ($2 - 1)))); }
+open_capture 2
+xe=$(even $((SW - 4))) ye=$(even $((SH - 4)))
+drag_to 1 "$xe" "$ye" "$S"
+expect_corner "$xe" "$ye"
+pick 0
+expect_corner "$xe" "$ye"
+want2="Mouse:L:$(abs_of "$xe" "$SW"):$(abs_of "$ye" "$SH")"
+if [ "$S" = 1 ]; then
+  # Grabbed at its very corner and dragged onto the screen's last pixel (the
+  # window manager keeps a few pixels of the square on the screen).
+  drag_to 1 $((SW - 1)) $((SH - 1)) 0
+  at_edge() { read -r cx cy < <(corner); [ "$cx" -ge $((SW - 4)) ] && [ "$cy" -ge $((SH - 4)) ]; }
+  eventually at_edge || fail "the square did not follow the drag to the right-bottom edge: $(corner)"
+  pick 2
+  expect_corner "$cx" "$cy"
+  want2="$want2:R:65535:65535"
+fi
+pick 5
+eventually gone || fail "\"終了\" did not close the capture window"
+text2=$(box_text 2)
+[ "$text2" = "$want2" ] || fail "text box 2 holds '$text2' after picks at the right-bottom edge, not '$want2'"
 
 wmctrl -i -c "$(printf 0x%x "$editor")"
 closed() { ! xwininfo -id "$editor" 2>/dev/null | grep -q IsViewable; }

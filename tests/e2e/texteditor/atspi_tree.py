@@ -9,6 +9,9 @@ reader would. Waits up to --timeout seconds for what it is asked for.
   atspi_tree.py label TITLE LINE    succeeds once a label in a window TITLE
                                     holds LINE as one of its lines
   atspi_tree.py windows             the titles of the application's windows
+  atspi_tree.py buttons TITLE       the names of the showing push buttons in
+                                    windows TITLE, one a line, once there is one
+  --prefix                          TITLE matches the titles that begin with it
 """
 import argparse
 import sys
@@ -34,9 +37,17 @@ def windows():
     return [w for a in apps() for w in a if w is not None]
 
 
+PREFIX = False
+
+
+def titled(win, title):
+    name = win.name or ""
+    return name.startswith(title) if PREFIX else name == title
+
+
 def find_showing(title, role, name):
     for win in windows():
-        if win.name != title:
+        if not titled(win, title):
             continue
         for node in walk(win):
             try:
@@ -50,7 +61,7 @@ def find_showing(title, role, name):
 
 def text_of(title):
     for win in windows():
-        if win.name != title:
+        if not titled(win, title):
             continue
         for node in walk(win):
             if node.getRoleName() == "text":
@@ -61,12 +72,27 @@ def text_of(title):
 
 def label_with(title, line):
     for win in windows():
-        if win.name != title:
+        if not titled(win, title):
             continue
         for node in walk(win):
             if node.getRoleName() == "label" and line in (node.name or "").splitlines():
                 return node
     return None
+
+
+def buttons_of(title):
+    names = []
+    for win in windows():
+        if not titled(win, title):
+            continue
+        for node in walk(win):
+            try:
+                if node.getRoleName() == "push button" and \
+                        node.getState().contains(pyatspi.STATE_SHOWING):
+                    names.append(node.name or "")
+            except Exception:  # an object that went away while walking
+                continue
+    return names or None
 
 
 def wait_for(fn, timeout):
@@ -83,6 +109,7 @@ def wait_for(fn, timeout):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--timeout", type=float, default=20)
+    parser.add_argument("--prefix", action="store_true")
     sub = parser.add_subparsers(dest="cmd", required=True)
     e = sub.add_parser("extents")
     e.add_argument("title")
@@ -94,7 +121,11 @@ def main():
     lab.add_argument("title")
     lab.add_argument("line")
     sub.add_parser("windows")
+    b = sub.add_parser("buttons")
+    b.add_argument("title")
     args = parser.parse_args()
+    global PREFIX
+    PREFIX = args.prefix
 
     if args.cmd == "extents":
         node = wait_for(lambda: find_showing(args.title, args.role, args.name), args.timeout)
@@ -110,6 +141,11 @@ def main():
     elif args.cmd == "label":
         if wait_for(lambda: label_with(args.title, args.line), args.timeout) is None:
             sys.exit(f"atspi: no label with {args.line!r} in a window {args.title!r}")
+    elif args.cmd == "buttons":
+        names = wait_for(lambda: buttons_of(args.title), args.timeout)
+        if names is None:
+            sys.exit(f"atspi: no push button in a window {args.title!r}")
+        print("\n".join(names))
     else:
         for w in windows():
             print(w.name)
