@@ -1,5 +1,6 @@
 #include "core/command_file.h"
 
+#include "core/error_text.h"
 #include "core/key_table.h"
 #include "core/safe_save.h"
 #include "core/sjis.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 
 #include <cerrno>
-#include <cstring>
 
 #include <algorithm>
 #include <limits>
@@ -258,7 +258,7 @@ int16_t file_write(AppState& state, QString& name, QString* error) {
     mark_set_stored(state);
     return 0;
   }
-  if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+  if (error) *error = error_reason(errno) + QStringLiteral("。");
   return 1;
 }
 

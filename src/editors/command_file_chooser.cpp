@@ -1,6 +1,7 @@
 #include "editors/command_file_chooser.h"
 
 #include "core/command_file.h"
+#include "core/error_text.h"
 #include "core/recent.h"
 #include "core/unsaved_set.h"
 #include "editors/editor_look.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vimble {
 
@@ -140,7 +142,9 @@ void CommandFileChooser::delete_selected() {
   const QString path = state_.program_path(name);
   QFile file(path);
   if (!file.remove()) {
-    const QString reason = QFileInfo::exists(path) ? file.errorString() : QStringLiteral("ファイルが見つかりません。");
+    const int number = errno;
+    const QString reason = QFileInfo::exists(path) ? error_reason(number) + QStringLiteral("。")
+                                                    : QStringLiteral("ファイルが見つかりません。");
     dialogs_.message(name + QStringLiteral(" を削除できませんでした。") + QChar(13) + reason,
                      Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
   }

@@ -1,9 +1,12 @@
 #include "texteditor/text_file.h"
 
+#include "core/error_text.h"
 #include "core/sjis.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace vimble {
 
@@ -29,15 +32,25 @@ QString to_crlf_lines(const QString& text) {
   return out;
 }
 
+namespace {
+
+// The system's reason, in Japanese, read right after the call that failed.
+QString failure_reason() {
+  const int number = errno;
+  return number != 0 ? error_reason(number) + QStringLiteral("。") : QStringLiteral("読み書きに失敗しました。");
+}
+
+}  // namespace
+
 bool read_text_file(const QString& path, QString& text, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = file.errorString();
+    if (error) *error = failure_reason();
     return false;
   }
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString();
+    if (error) *error = failure_reason();
     return false;
   }
   text = to_screen_lines(from_sjis(data));
@@ -49,12 +62,12 @@ bool write_text_file(const QString& path, const QString& text, QString* error) {
   // A file in a folder the user may not create files in is still written in place.
   file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
+    if (error) *error = failure_reason();
     return false;
   }
   const QByteArray data = to_sjis(to_crlf_lines(text));
   if (file.write(data) != data.size() || !file.commit()) {
-    if (error) *error = file.errorString();
+    if (error) *error = failure_reason();
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 // The command set editor and its file actions, offscreen with scripted answers.
 #include "core/command_file.h"
+#include "core/error_text.h"
 #include "core/recent.h"
 #include "editors/command_set_editor.h"
 #include "scripted_dialogs.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -316,6 +318,8 @@ class CommandSetEditorTest : public QObject {
     QVERIFY(e.isVisible());
     QCOMPARE(dialogs_.messages().size(), 1);
     QVERIFY(dialogs_.messages()[0].startsWith(QStringLiteral("ファイルを保存できません。\rbig.vmb\r")));
+    // The system's reason, in Japanese (the file-size limit).
+    QCOMPARE(dialogs_.messages()[0].section(u'\r', 2), error_reason(EFBIG) + QStringLiteral("。"));
     QCOMPARE(state_.settings.recentFiles[0], QStringLiteral("first.vmb"));
   }
 

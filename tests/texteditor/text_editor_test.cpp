@@ -243,6 +243,8 @@ void TextEditorTest::unreadable_open_keeps_the_text() {
   QCOMPARE(f.editor->text(), QStringLiteral("kept"));
   QCOMPARE(f.boxes.messages().size(), 1);
   QVERIFY(f.boxes.messages()[0].startsWith(missing + QStringLiteral("\rを開けません。")));
+  // The reason is the system's, in Japanese.
+  QVERIFY(f.boxes.messages()[0].endsWith(QStringLiteral("\rファイルまたはフォルダーがありません。")));
   // The dialog starts with the name chosen last.
   f.editor->open_action()->trigger();
   QCOMPARE(f.files.calls.last(), QStringLiteral("open:") + missing);
@@ -299,6 +301,7 @@ void TextEditorTest::failed_save_is_reported() {
   QVERIFY(f.editor->is_changed());
   QCOMPARE(f.boxes.messages().size(), 1);
   QVERIFY(f.boxes.messages()[0].startsWith(bad + QStringLiteral("\rに保存できません。")));
+  QVERIFY(f.boxes.messages()[0].endsWith(QStringLiteral("\rファイルまたはフォルダーがありません。")));
 }
 
 void TextEditorTest::font_sizes_have_one_check_mark() {
