@@ -6,30 +6,11 @@
 # text, and the set is saved as "demo". demo.vmb is then checked byte for byte;
 # a second start runs the slot into the recorder; the chooser deletes the file
 # and the recent list no longer names it.
-source "$(dirname "$0")/../runs/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
 write_settings
 write_keys '1,A,,a' '1,B,,b' '1,ENT,,{ENTER}'
 make_target
-
-# Controls of the editors, in client pixels (15 twips a pixel at 96 DPI).
-px() { echo $(($1 / 15)); }
-# The window's client area starts below its menu bar: the client height is fixed.
-menubar_height() { win_geom "$1"; echo $((WH - $(px "$2"))); }
-point_in() {  # WINDOW CLIENT_HEIGHT_TW X_TW Y_TW
-  local mh
-  mh=$(menubar_height "$1" "$2")
-  win_geom "$1"
-  point_at $((WX + $(px "$3"))) $((WY + mh + $(px "$4")))
-}
-click_in() { point_in "$@"; xdotool click 1; }
-wait_window() {
-  local w
-  w=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-  [ -n "$w" ] || fail "no window $1"
-  echo "$w"
-}
-gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 start_vimble
 # Right-button press on the first slot button of the panel.
