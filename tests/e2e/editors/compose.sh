@@ -5,7 +5,7 @@
 # gets three keys and a name in the key sequence editor, text box 1 a Japanese
 # text, and the set is saved as "demo". demo.vmb is then checked byte for byte;
 # a second start runs the slot into the recorder; the chooser deletes the file
-# and the recent list no longer names it.
+# and the recent list no longer names it; the set it held is then unsaved work.
 source "$(dirname "$0")/lib.sh"
 
 write_settings
@@ -95,6 +95,9 @@ xdotool key alt+f
 sleep 0.3
 xdotool key x
 eventually gone '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$' || fail "the chooser did not close"
-close_vimble
+# The set lives on only in memory now: the close box asks about it; No ends.
+wmctrl -i -c "$(printf 0x%x "$panel")"
+answer "$(message_box "the close box asked nothing about the set of the deleted file")" n
+expect_end 0
 ! grep -q 'demo' "$VIMBLE_HOME/vimble.ini" || fail "the recent list still names demo.vmb"
 echo "PASS"
