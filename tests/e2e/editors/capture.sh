@@ -6,7 +6,7 @@
 # the mouse text, and a slot that sends text 3 clicks exactly those pixels.
 # A second capture pushes the square past the top-left edge and records 0:0.
 # SCALE=2 runs vimble with QT_SCALE_FACTOR=2; every pixel here is a real one.
-source "$(dirname "$0")/../runs/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
 S=${SCALE:-1}
 if [ "$S" != 1 ]; then export QT_SCALE_FACTOR=$S; fi
@@ -196,5 +196,8 @@ $(presses)
 expected:
 $want"
 
-close_vimble
+# The recorded texts were never saved: the close box asks about them; No ends.
+wmctrl -i -c "$(printf 0x%x "$panel")"
+answer "$(message_box "the close box asked nothing about the unsaved texts")" n
+expect_end 0
 echo "PASS"
