@@ -38,5 +38,14 @@ box=$(wait_other_window '^テキスト3 の設定$')
 xdotool windowactivate --sync "$box" key Escape
 expect_lines "text after a cancelled box" 'old text' 'new: x!' 'new: x!' 'new: x!'
 
-close_vimble
+# The changed text is unsaved work in the command set: the close box asks
+# about it, and No ends Vimble.
+wmctrl -i -c "$(printf 0x%x "$panel")"
+question=$(wait_other_window '^Vimble$')
+[ -n "$question" ] || fail "the close box asked nothing about the changed text"
+xdotool windowactivate --sync "$question" key n
+timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "vimble did not end after No"
+rc=0
+wait "$vimble_pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "vimble ended with code $rc"
 echo "PASS"
