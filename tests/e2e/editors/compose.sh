@@ -41,18 +41,14 @@ click_in "$keys" 5670 1807 787
 xdotool key ctrl+a
 xdotool type --delay 20 'three'
 # "閉じる(&X)" of the File menu stores the slot.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+file_menu "$keys" x
 eventually gone '^キーの設定$' || fail "the key sequence editor did not close"
 
 # Text box 1: a text with Japanese.
 click_in "$editor" 5835 5148 1746
 xdotool type --delay 120 'ｶﾅ日本語x'
 # "保存(&A)" asks for the name.
-xdotool key alt+f
-sleep 0.3
-xdotool key a
+file_menu "$editor" a
 ask=$(wait_other_window '^コマンドファイルの登録$')
 [ -n "$ask" ] || fail "no input box for the file name"
 xdotool type --delay 20 demo
@@ -82,18 +78,13 @@ expect_out 'ab\r' "slot 1 composed in the editors"
 xdotool windowactivate --sync "$panel" key ctrl+o
 chooser=$(wait_window '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$')
 click_in "$chooser" 3945 1500 720
-xdotool key alt+f
-sleep 0.3
-xdotool key d
+file_menu "$chooser" d
 question=$(wait_other_window '^Vimble$')
 [ -n "$question" ] || fail "no question before the delete"
 # Cancel is the default button: move to OK first.
 xdotool key shift+Tab space
 eventually test ! -e "$VIMBLE_HOME/demo.vmb" || fail "demo.vmb was not deleted"
-xdotool windowactivate --sync "$chooser" 2>/dev/null || true
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+file_menu "$chooser" x
 eventually gone '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$' || fail "the chooser did not close"
 # The set lives on only in memory now: the close box asks about it; No ends.
 wmctrl -i -c "$(printf 0x%x "$panel")"

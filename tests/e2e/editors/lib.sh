@@ -37,11 +37,22 @@ type_in_text_box_1() {
   xdotool key End
   xdotool type --delay 60 "$1"
 }
+# vimble's visible override-redirect windows: its open menus (a menu's window
+# is used again for its next opening, so only its mapping tells it opened).
+popups() {
+  local w
+  for w in $(xdotool search --onlyvisible --class vimble 2>/dev/null); do
+    case "$(xwininfo -id "$w" 2>/dev/null)" in *'Override Redirect State: yes'*) echo "$w" ;; esac
+  done | sort
+}
 # Chooses the item with access key KEY from the File menu of WINDOW.
 file_menu() {
+  local before
   xdotool windowactivate --sync "$1" 2>/dev/null || true
+  before=$(popups)
   xdotool key alt+f
-  sleep 0.3
+  opened() { [ -n "$(comm -13 <(echo "$before") <(popups))" ]; }
+  eventually opened || fail "alt+f opened no File menu"
   xdotool key "$2"
 }
 # Text box 1 holds TEXT: copied through the clipboard as a user would.
