@@ -9,7 +9,7 @@
 # manager pushes the opened list back onto the screen: the corner where the
 # drag left the square is what counts, and the last pixel records 65535.
 # SCALE=2 runs vimble with QT_SCALE_FACTOR=2; every pixel here is a real one.
-source "$(dirname "$0")/../runs/lib.sh"
+source "$(dirname "$0")/lib.sh"
 
 S=${SCALE:-1}
 if [ "$S" != 1 ]; then export QT_SCALE_FACTOR=$S; fi

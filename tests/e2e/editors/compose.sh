@@ -5,31 +5,12 @@
 # gets three keys and a name in the key sequence editor, text box 1 a Japanese
 # text, and the set is saved as "demo". demo.vmb is then checked byte for byte;
 # a second start runs the slot into the recorder; the chooser deletes the file
-# and the recent list no longer names it.
-source "$(dirname "$0")/../runs/lib.sh"
+# and the recent list no longer names it; the set it held is then unsaved work.
+source "$(dirname "$0")/lib.sh"
 
 write_settings
 write_keys '1,A,,a' '1,B,,b' '1,ENT,,{ENTER}'
 make_target
-
-# Controls of the editors, in client pixels (15 twips a pixel at 96 DPI).
-px() { echo $(($1 / 15)); }
-# The window's client area starts below its menu bar: the client height is fixed.
-menubar_height() { win_geom "$1"; echo $((WH - $(px "$2"))); }
-point_in() {  # WINDOW CLIENT_HEIGHT_TW X_TW Y_TW
-  local mh
-  mh=$(menubar_height "$1" "$2")
-  win_geom "$1"
-  point_at $((WX + $(px "$3"))) $((WY + mh + $(px "$4")))
-}
-click_in() { point_in "$@"; xdotool click 1; }
-wait_window() {
-  local w
-  w=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
-  [ -n "$w" ] || fail "no window $1"
-  echo "$w"
-}
-gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 start_vimble
 # Right-button press on the first slot button of the panel.
@@ -60,18 +41,14 @@ click_in "$keys" 5670 1807 787
 xdotool key ctrl+a
 xdotool type --delay 20 'three'
 # "閉じる(&X)" of the File menu stores the slot.
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+file_menu "$keys" x
 eventually gone '^キーの設定$' || fail "the key sequence editor did not close"
 
 # Text box 1: a text with Japanese.
 click_in "$editor" 5835 5148 1746
 xdotool type --delay 120 'ｶﾅ日本語x'
 # "保存(&A)" asks for the name.
-xdotool key alt+f
-sleep 0.3
-xdotool key a
+file_menu "$editor" a
 ask=$(wait_other_window '^コマンドファイルの登録$')
 [ -n "$ask" ] || fail "no input box for the file name"
 xdotool type --delay 20 demo
@@ -101,18 +78,13 @@ expect_out 'ab\r' "slot 1 composed in the editors"
 xdotool windowactivate --sync "$panel" key ctrl+o
 chooser=$(wait_window '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$')
 click_in "$chooser" 3945 1500 720
-xdotool key alt+f
-sleep 0.3
-xdotool key d
+file_menu "$chooser" d
 question=$(wait_other_window '^Vimble$')
 [ -n "$question" ] || fail "no question before the delete"
 # Cancel is the default button: move to OK first.
 xdotool key shift+Tab space
 eventually test ! -e "$VIMBLE_HOME/demo.vmb" || fail "demo.vmb was not deleted"
-xdotool windowactivate --sync "$chooser" 2>/dev/null || true
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+file_menu "$chooser" x
 eventually gone '^ｺﾏﾝﾄﾞﾌｧｲﾙを開く$' || fail "the chooser did not close"
 # The loaded set no longer has a file: closing asks before it is dropped.
 close_vimble no
