@@ -16,7 +16,7 @@ namespace {
 
 // How long the window manager gets to give the focus before it is set
 // directly, and how long the server then gets to show it.
-constexpr int kManagerFocusMs = 600;
+constexpr int kManagerFocusMs = 400;
 constexpr int kDirectFocusMs = 600;
 // EWMH source indication: a pager or other tool acting for the user.
 constexpr long kSourceUser = 2;

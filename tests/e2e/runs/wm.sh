@@ -25,9 +25,11 @@ make_target
 } | write_command_file run "$target"
 
 start_vimble
+size="$WW $WH"
 launch_target
 # A tiling manager (i3) has just given the panel half of the screen.
-locate_grid
+win_geom "$panel"
+[ "$WW $WH" = "$size" ] || locate_grid
 
 click_slot 1
 expect_out 'Vimble e2e日本語' "first slot"
