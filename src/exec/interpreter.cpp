@@ -105,18 +105,25 @@ void Interpreter::set_enabled(int n, bool on) {
 
 // ---------------------------------------------------------------- click
 
-void Interpreter::click(int i) {
+void Interpreter::click(int i, quint32 clickTime) {
   if (i < 0 || i >= panel_.button_count()) return;
   if (aborting_) {
     if (clickDepth_ > 0) return;  // a runaway nesting is being unwound
     aborting_ = false;
   }
+  // Window managers that prevent focus stealing bring the target to the
+  // front only for a request with the time of the user's click.
+  if (clickTime != 0 || clickDepth_ == 0) desktop_.set_action_time(clickTime);
 
+  bool refused = false;
   if (state_.targetTaskId != 0) {
     state_.targetActivated = 1;
     if (!desktop_.activate_task(state_.targetTaskId)) {
       state_.targetActivated = 0;
-      state_.targetTaskId = 0;
+      // A target that runs but does not get the focus stays known (the next
+      // click tries again, closing the panel closes it); keys go nowhere.
+      refused = desktop_.task_alive(state_.targetTaskId);
+      if (!refused) state_.targetTaskId = 0;
     }
   }
 
@@ -125,9 +132,10 @@ void Interpreter::click(int i) {
                              text_equal(state_.keyTable[size_t(k)].codes[0], u"pRoJeCt");
   const int program_button = panel_.program_button();
   const int stop_button = panel_.stop_button();
-  if (state_.targetTaskId == 0 && !startsProgram) {
+  if ((state_.targetTaskId == 0 || refused) && !startsProgram) {
     dialogs_.message(QStringLiteral("プログラムが起動されていません"), Dialogs::Icon::Exclamation);
-    set_enabled(program_button, true);
+    if (!refused) set_enabled(program_button, true);
+    if (clickDepth_ == 0) desktop_.set_action_time(0);
     return;
   }
 
@@ -145,7 +153,11 @@ void Interpreter::click(int i) {
   set_enabled(stop_button, false);
   // No key or button the run pressed may stay down.
   desktop_.release_all();
-  if (clickDepth_ == 0) aborting_ = false;
+  if (clickDepth_ == 0) {
+    aborting_ = false;
+    // What comes after the run (closing the target) answers no click.
+    desktop_.set_action_time(0);
+  }
 }
 
 // ---------------------------------------------------------------- run_key

@@ -27,8 +27,10 @@ class Interpreter {
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
-  // A complete click of panel button i.
-  void click(int i);
+  // A complete click of panel button i. clickTime: the X server time of the
+  // user's click, which the target's activation answers; 0 for a click
+  // without one (a command text), which goes on with the time of the run.
+  void click(int i, quint32 clickTime = 0);
   // Runs the codes of keyTable[k]; 1 / -1 steer a repeating slot, else 0.
   int16_t run_key(int k);
   // Sends a key text, runs a timed wait or a mouse text. 1 when the target
@@ -36,7 +38,7 @@ class Interpreter {
   int16_t perform_key_text(const QString& key, int16_t wait = 0);
   // Sends a key text to the focused window, the special keys as raw key events.
   void send_with_raw_specials(const QString& keys);
-  // Closes the target program with Alt+F4 and forgets it.
+  // Asks the target program to close, as Alt+F4 does, and forgets it.
   void close_target();
   // Starts the target program of the command set; false when that failed.
   bool launch_target();

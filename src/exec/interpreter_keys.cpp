@@ -34,7 +34,8 @@ int16_t Interpreter::send_to_target(const QString& key) {
   }
   if (state_.targetActivated == 0) {
     if (state_.targetTaskId == 0 || !desktop_.activate_task(state_.targetTaskId)) {
-      state_.targetTaskId = 0;
+      // One that runs but does not get the focus stays known, as at a click.
+      if (!desktop_.task_alive(state_.targetTaskId)) state_.targetTaskId = 0;
       return 1;
     }
     state_.targetActivated = 1;

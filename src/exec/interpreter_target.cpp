@@ -105,8 +105,9 @@ bool Interpreter::launch_target() {
 }
 
 void Interpreter::close_target() {
-  if (state_.targetTaskId != 0 && desktop_.activate_task(state_.targetTaskId))
-    desktop_.send_keys(QStringLiteral("%{F4}"), true);
+  // Asked through the window manager, as Alt+F4 asks: not every manager binds
+  // that key, and typing it needs the focus, which a manager may refuse.
+  if (state_.targetTaskId != 0) desktop_.close_task(state_.targetTaskId);
   state_.targetTaskId = 0;
 }
 

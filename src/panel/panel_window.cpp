@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -325,6 +326,17 @@ void PanelWindow::button_hover(int n) {
 }
 
 bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (std::find(buttons_.begin(), buttons_.end(), o) != buttons_.end())
+        buttonInputTime_ = quint32(static_cast<QInputEvent*>(e)->timestamp());
+      break;
+    default:
+      break;
+  }
   // A second press soon after the first comes as a double click.
   if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
       e->type() == QEvent::MouseButtonDblClick) {

@@ -39,6 +39,9 @@ class PanelWindow : public QMainWindow, public PanelPort {
 
   // What the buttons and menus hand over to the rest of the program.
   std::function<void(int)> onButtonClick;   // click of panel button n
+  // The X server time of the last press or release on a panel button (Qt's
+  // event time is the server's under X11): the click a run answers.
+  quint32 last_button_input_time() const { return buttonInputTime_; }
   std::function<void()> onCloseTarget;      // close_target()
   std::function<void()> onStopRuns;         // ends the runs in progress, as STOP does
   std::function<void(int)> onDisabledButtonPress;  // left press on disabled button n
@@ -141,6 +144,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::vector<QRect> barsTw_;
   bool shownOnce_ = false;
   bool otherWindowActive_ = false;
+  quint32 buttonInputTime_ = 0;
   bool closedDown_ = false;
 
   QMenu* fileMenu_ = nullptr;

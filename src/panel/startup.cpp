@@ -200,7 +200,7 @@ int run_vimble(int argc, char** argv) {
   // still disabled; it runs as soon as the run is over instead of being lost.
   panel.onDisabledButtonPress = [&interpreter](int n) { interpreter.disabled_button_pressed(n); };
   panel.onButtonClick = [&interpreter, &panel](int n) {
-    interpreter.click(n);
+    interpreter.click(n, panel.last_button_input_time());
     const int late = interpreter.take_late_click();
     if (late < 0) return;
     QMetaObject::invokeMethod(

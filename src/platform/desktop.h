@@ -39,8 +39,20 @@ class Desktop {
   virtual bool send_keys(const QString& text, bool wait) = 0;
 
   // Brings the main window of the task (process id) to the front with the
-  // keyboard focus. False when the task is gone or never shows a window.
+  // keyboard focus. False when the task is gone, never shows a window, or its
+  // window does not get the keyboard focus (keys would go elsewhere).
   virtual bool activate_task(qint64 taskId) = 0;
+
+  // The user's action that the next activations and closes answer: the X
+  // server time of the click that started them, 0 when there was none (the
+  // desktop then takes the server's current time). Window managers that
+  // prevent focus stealing refuse requests without a real time.
+  virtual void set_action_time(quint32 serverTime) = 0;
+
+  // Asks the task's main window to close, as Alt+F4 does: through the window
+  // manager, else through the window's own delete protocol; the program may
+  // still ask the user first. False when the task is gone or has no window.
+  virtual bool close_task(qint64 taskId) = 0;
 
   // Whether the task (process id) is still running. Checked before each key
   // text of a run, so that keys never go blind into another program.

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QThread::msleep(50);
   }
-  check(::kill(pid_t(pid), 0) != 0, QStringLiteral("Alt+F4 closed the target"));
+  check(::kill(pid_t(pid), 0) != 0, QStringLiteral("the close request closed the target"));
 
   // A click now finds no target.
   state.targetTaskId = int32_t(pid);

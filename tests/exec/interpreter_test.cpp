@@ -307,6 +307,56 @@ TEST_F(ExecTest, ClickFindsTheTargetGone) {
   EXPECT_EQ(dialogs.messages(), QStringList{"プログラムが起動されていません"});
 }
 
+// A window manager may refuse the target the focus: nothing is typed into
+// whatever window has it, the click says what a missing target says, and the
+// running target stays known for the next click and for closing.
+TEST_F(ExecTest, TargetThatDoesNotGetTheFocusRunsNothing) {
+  bind_button(0, {"a"});
+  with_target();
+  desktop.refusedTasks.insert(42);
+  panel.enabled[panel.program] = false;
+  interp->click(0);
+  EXPECT_TRUE(sent().isEmpty());
+  EXPECT_EQ(dialogs.messages(), QStringList{"プログラムが起動されていません"});
+  EXPECT_EQ(state.targetTaskId, 42);
+  EXPECT_EQ(state.targetActivated, 0);
+  EXPECT_FALSE(panel.is_enabled(panel.program));
+  desktop.refusedTasks.clear();
+  interp->click(0);
+  EXPECT_EQ(sent(), QStringList{"keys:a"});
+}
+
+TEST_F(ExecTest, KeyTextWhoseTargetDoesNotGetTheFocusEndsTheRun) {
+  with_target();
+  state.targetActivated = 0;  // a later key text brings the target to the front
+  desktop.refusedTasks.insert(42);
+  const int k = add_key({"a", "b"});
+  EXPECT_EQ(interp->run_key(k), 0);
+  EXPECT_TRUE(sent().isEmpty());
+  EXPECT_EQ(desktop.actions(), QStringList{"activate:42"});  // tried once
+  EXPECT_EQ(state.targetTaskId, 42);
+}
+
+// The activation answers the user's click with its server time (managers that
+// prevent focus stealing want it); a command text's click goes on with the
+// time of the run, a click during a wait brings its own, and what comes after
+// the run answers no click.
+TEST_F(ExecTest, ActivationCarriesTheTimeOfTheClick) {
+  with_target();
+  const int wait = add_key({"{TIMER 2}"});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(1, {"x"});
+  bind_button(2, {"pRoFiLe", "2"});
+  set_slot(0, {wait});
+  state.commandSlots[2].text = QStringLiteral("ｺﾏﾝﾄﾞ:2");
+  set_slot(2, {add_key({"tExT", "2"})});
+  timers.at(1000, [&] { interp->click(1, 5000); });
+  interp->click(0, 4000);
+  interp->click(2, 6000);
+  EXPECT_EQ(desktop.activationTimes, (std::vector<quint32>{4000, 5000, 6000, 6000}));
+  EXPECT_EQ(desktop.actionTime, 0u);
+}
+
 TEST_F(ExecTest, TargetEndingDuringASlotStopsItsKeys) {
   with_target();
   const int a = add_key({"a"});
@@ -550,14 +600,16 @@ TEST_F(ExecTest, EmptyProgramStartsNothing) {
 }
 
 TEST_F(ExecTest, CloseTarget) {
+  // Asked through the window manager: no Alt+F4, which not every manager binds
+  // and which would need the focus first.
   with_target();
   interp->close_target();
-  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "keys:%{F4}"}));
+  EXPECT_EQ(desktop.actions(), QStringList{"close:42"});
   EXPECT_EQ(state.targetTaskId, 0);
   desktop.calls.clear();
   state.targetTaskId = 77;  // already ended
   interp->close_target();
-  EXPECT_EQ(desktop.actions(), QStringList{"activate:77"});
+  EXPECT_EQ(desktop.actions(), QStringList{"close:77"});
   EXPECT_EQ(state.targetTaskId, 0);
   desktop.calls.clear();
   interp->close_target();

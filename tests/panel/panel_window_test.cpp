@@ -53,6 +53,7 @@ class PanelWindowTest : public QObject {
   void one_column_keeps_program_and_stop();
   void tab_order_program_then_stop();
   void slot_buttons_describe_themselves();
+  void click_hands_over_its_time();
   void font_fit_largest_and_seven();
   void saved_placement_data();
   void saved_placement();
@@ -232,6 +233,30 @@ void PanelWindowTest::slot_buttons_describe_themselves() {
   QCOMPARE(p.button(9)->accessibleDescription(), QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ10"));
   QCOMPARE(p.button(11)->accessibleDescription(), QStringLiteral("ｺﾏﾝﾄﾞﾎﾞﾀﾝ11"));
   QCOMPARE(p.button(p.program_button())->accessibleDescription(), QString());
+}
+
+// The run of a click answers that click: its event time (the X server's under
+// X11) is what the target's activation carries.
+void PanelWindowTest::click_hands_over_its_time() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  quint32 seen = 0;
+  int clicked = -1;
+  p.onButtonClick = [&](int n) {
+    clicked = n;
+    seen = p.last_button_input_time();
+  };
+  QPushButton* b = p.button(3);
+  const QPoint at = b->rect().center();
+  for (const auto& [type, time] : {std::pair{QEvent::MouseButtonPress, 7000}, {QEvent::MouseButtonRelease, 7040}}) {
+    QMouseEvent e(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    e.setTimestamp(ulong(time));
+    QApplication::sendEvent(b, &e);
+  }
+  QCOMPARE(clicked, 3);
+  QCOMPARE(seen, 7040u);
 }
 
 void PanelWindowTest::font_fit_largest_and_seven() {

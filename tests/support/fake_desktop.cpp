@@ -9,6 +9,12 @@ bool FakeDesktop::send_keys(const QString& text, bool wait) {
 
 bool FakeDesktop::activate_task(qint64 taskId) {
   record(QStringLiteral("activate:%1").arg(taskId));
+  activationTimes.push_back(actionTime);
+  return liveTasks.count(taskId) > 0 && refusedTasks.count(taskId) == 0;
+}
+
+bool FakeDesktop::close_task(qint64 taskId) {
+  record(QStringLiteral("close:%1").arg(taskId));
   return liveTasks.count(taskId) > 0;
 }
 

@@ -15,10 +15,13 @@ namespace vimble::test {
 class FakeDesktop : public Desktop {
  public:
   // One line per call, e.g. "keys:abc", "key:9:down", "mouse:8001:100:200",
-  // "activate:42", "launch:/bin/x", "events", "zorder:2", "release", "grabkey:Pause".
+  // "activate:42", "close:42", "launch:/bin/x", "events", "zorder:2", "release", "grabkey:Pause".
   QStringList calls;
 
   std::set<qint64> liveTasks;  // tasks that activate_task finds
+  std::set<qint64> refusedTasks;  // live tasks whose window does not get the focus
+  quint32 actionTime = 0;         // as last set
+  std::vector<quint32> activationTimes;  // the action time at each activate_task
   LaunchResult nextLaunch{4242, 0, {}};
   QSize screen{1024, 768};
   bool parseOk = true;
@@ -29,6 +32,8 @@ class FakeDesktop : public Desktop {
 
   bool send_keys(const QString& text, bool wait) override;
   bool activate_task(qint64 taskId) override;
+  void set_action_time(quint32 serverTime) override { actionTime = serverTime; }
+  bool close_task(qint64 taskId) override;
   bool task_alive(qint64 taskId) override { return liveTasks.count(taskId) > 0; }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int style) override;

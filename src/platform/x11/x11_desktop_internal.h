@@ -73,6 +73,8 @@ class X11Desktop final : public Desktop {
 
   bool send_keys(const QString& text, bool wait) override;
   bool activate_task(qint64 taskId) override;
+  void set_action_time(quint32 serverTime) override { actionTime_ = serverTime; }
+  bool close_task(qint64 taskId) override;
   bool task_alive(qint64 taskId) override { return process_alive(taskId); }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int /*style*/) override { return launch_detached(path); }
@@ -141,8 +143,17 @@ class X11Desktop final : public Desktop {
   Window ping_window(Window focus);
   qint64 window_pid(Window w);
   bool wm_running();
-  bool activate_window(Window w);
+  Window task_window(qint64 taskId);
   bool focus_within(Window w);
+  Window active_window();
+
+  // Activation and closing through the window manager (x11_activation.cpp) --
+  bool activate_window(Window w);
+  bool wait_for_focus(Window w, int ms, bool managerSays);
+  bool close_window(Window w);
+  bool wm_supports(const char* name);
+  Time request_time();
+  Time server_time();
   bool window_exists(Window w);
   Window input_focus();
   std::vector<unsigned long> cardinal_property(Window w, Atom prop, Atom type);
@@ -209,6 +220,9 @@ class X11Desktop final : public Desktop {
   std::set<unsigned> buttonsDown_;   // buttons held by mouse_event
 
   StopKeyGrab stopKey_;
+
+  quint32 actionTime_ = 0;  // server time of the click being answered; 0 none
+  Window clockWindow_ = 0;  // its property changes tell the server's time
 };
 
 }  // namespace vimble::x11

@@ -178,44 +178,6 @@ qint64 X11Desktop::window_pid(Window w) {
   return out;
 }
 
-bool X11Desktop::activate_window(Window w) {
-  const Atom active = atom("_NET_ACTIVE_WINDOW");
-  if (wm_running()) {
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = active;
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2;  // from a pager-like tool: not subject to focus stealing rules
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XFlush(dpy_);
-    // Keys typed next must reach this window: wait until the manager has given it the focus.
-    // The property alone can be stale: a click on the panel has the manager
-    // focus the panel before the panel even sees the click, and the property
-    // follows only later; the server's focus is what keys go to.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 1000) {
-      const auto now = cardinal_property(root_, active, XA_WINDOW);
-      if (!now.empty() && now[0] == w && focus_within(w)) {
-        XSync(dpy_, False);
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  XWindowAttributes a;
-  const int before = x_error_count();
-  if (!XGetWindowAttributes(dpy_, w, &a)) return false;
-  if (a.map_state != IsViewable) XMapRaised(dpy_, w);
-  XRaiseWindow(dpy_, w);
-  XSync(dpy_, False);
-  XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
-  XSync(dpy_, False);
-  return x_error_count() == before;
-}
-
 bool X11Desktop::window_exists(Window w) {
   XWindowAttributes attrs;
   const int errors = x_error_count();
@@ -243,24 +205,33 @@ bool X11Desktop::focus_within(Window w) {
   return false;
 }
 
+// The task's main window: its own first, else one of its descendants'; 0 none.
+Window X11Desktop::task_window(qint64 taskId) {
+  const std::set<qint64> family = descendants_of(taskId);
+  Window own = 0, familyWin = 0;
+  for (Window w : client_windows()) {
+    const qint64 pid = window_pid(w);
+    if (pid == taskId && !own) own = w;
+    if (pid > 0 && family.count(pid) && !familyWin) familyWin = w;
+  }
+  return own ? own : familyWin;
+}
+
 bool X11Desktop::activate_task(qint64 taskId) {
   if (!process_alive(taskId)) return false;
   QElapsedTimer t;
   t.start();
   for (;;) {
-    const std::set<qint64> family = descendants_of(taskId);
-    const std::vector<Window> wins = client_windows();
-    Window own = 0, familyWin = 0;
-    for (Window w : wins) {
-      const qint64 pid = window_pid(w);
-      if (pid == taskId && !own) own = w;
-      if (pid > 0 && family.count(pid) && !familyWin) familyWin = w;
-    }
-    const Window target = own ? own : familyWin;
-    if (target) return activate_window(target);
+    if (const Window target = task_window(taskId)) return activate_window(target);
     if (!process_alive(taskId) || t.elapsed() >= 3000) return false;
     let_events_run(50);
   }
+}
+
+bool X11Desktop::close_task(qint64 taskId) {
+  if (!process_alive(taskId)) return false;
+  const Window w = task_window(taskId);
+  return w && close_window(w);
 }
 
 bool X11Desktop::activate_title(const QString& title) {
