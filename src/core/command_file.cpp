@@ -122,11 +122,6 @@ bool open_for_read(QFile& file) {
   return file.open(QIODevice::ReadOnly);
 }
 
-bool is_file(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() && !info.isDir();
-}
-
 bool is_current_format(const QString& version) {
   return QString::compare(version, QStringLiteral("Vimble Version 1.11"), Qt::CaseSensitive) >= 0 &&
          version != kLegacyVersion;
@@ -141,6 +136,11 @@ QString normalize_name(const QString& name) {
   return name.left(dot) + QStringLiteral(".vmb");
 }
 
+QString listed_file_name(const AppState& state, const QString& name) {
+  const QFileInfo info(state.program_path(name));
+  return info.exists() && !info.isDir() ? name : normalize_name(name);
+}
+
 void new_command_set(AppState& state) {
   const int slotTotal = grid_slots(state.settings);
   state.commandSlots.assign(size_t(slotTotal), CommandSlot{});
@@ -150,7 +150,7 @@ void new_command_set(AppState& state) {
 
 int16_t file_read(AppState& state, QString& name, Dialogs& dialogs, bool exactName) {
   // "a.VMB" listed in the recent files or the chooser names that very file.
-  if (!exactName && !is_file(state.program_path(name))) name = normalize_name(name);
+  if (!exactName) name = listed_file_name(state, name);
   if (name == QStringLiteral(".vmb")) name.clear();
   const QString path = state.program_path(name);
   int16_t failed = 0;

@@ -19,6 +19,10 @@ inline const QString kLegacyVersion = QStringLiteral("Vimble １．１０");
 // appended when there is no ".".
 QString normalize_name(const QString& name);
 
+// The name of the file a listed name (recent list, chooser) stands for: the name
+// itself when a file has that very name ("a.VMB"), else the normalised one.
+QString listed_file_name(const AppState& state, const QString& name);
+
 // Loads <programFolder>/<name> into fileHeader and commandSlots and marks it
 // stored (unsaved_set.h). A file that exists under the very name given is that
 // file; otherwise the name is normalised in place (with exactName it never is).

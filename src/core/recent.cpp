@@ -15,11 +15,6 @@ void set_item(AppState& state, int item, const QString& entry) {
   m.visible = !entry.isEmpty();
 }
 
-bool is_file(const QString& path) {
-  const QFileInfo info(path);
-  return info.exists() && !info.isDir();
-}
-
 int find_entry(const AppState& state, const QString& name) {
   for (int k = 0; k < kRecentCount; ++k)
     if (state.settings.recentFiles[size_t(k)] == name) return k;
@@ -41,8 +36,9 @@ void recent_check(AppState& state) {
     if (name.isEmpty()) continue;
     if (name.contains(QChar(0))) continue;  // no file can have that name
     // A file under the very name listed ("a.VMB" opened in the chooser) is that file.
-    if (!is_file(state.program_path(name))) name = normalize_name(name);
-    if (is_file(state.program_path(name))) files[size_t(w++)] = name;
+    name = listed_file_name(state, name);
+    const QFileInfo info(state.program_path(name));
+    if (info.exists() && !info.isDir()) files[size_t(w++)] = name;
   }
   state.recentItems[0] = RecentMenuItem{QStringLiteral("-"), false, false};
   for (int k = 0; k < kRecentCount; ++k) {

@@ -113,12 +113,9 @@ TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {
     ASSERT_LE(b.size(), 2) << c;
     // A look-alike reads back as the character stored for it, which itself round-trips.
     const QString back = from_sjis(b);
-    if (back != s) {
-      ++lookalikes;
-      EXPECT_EQ(to_sjis(back), b) << std::hex << c;
-      continue;
-    }
-    EXPECT_EQ(back, s) << std::hex << c;
+    if (back == s) continue;
+    ++lookalikes;
+    EXPECT_EQ(to_sjis(back), b) << std::hex << c;
   }
   EXPECT_EQ(lookalikes, 10);
   // ASCII, 63 half-width katakana and about 7,900 double-byte characters.
