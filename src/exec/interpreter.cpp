@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vimble {
@@ -34,9 +35,15 @@ Interpreter::Interpreter(AppState& state, Desktop& desktop, Dialogs& dialogs, Pa
                          RunTimers& timers, FileChoicePort& files)
     : state_(state), desktop_(desktop), dialogs_(dialogs), panel_(panel), timers_(timers), files_(files) {
   tick_ = QObject::connect(&timers_, &RunTimers::wait_tick, [this] { wait_timer_tick(); });
+  // STOP, the STOP key, the ending signals and closing the panel all set the
+  // flag: a long key text ends at the next character.
+  desktop_.set_typing_stop([this] { return state_.stopRequested != 0; });
 }
 
-Interpreter::~Interpreter() { QObject::disconnect(tick_); }
+Interpreter::~Interpreter() {
+  desktop_.set_typing_stop(nullptr);
+  QObject::disconnect(tick_);
+}
 
 void Interpreter::fill_special_keys(AppState& state) {
   state.specialKeys = {};
@@ -107,6 +114,18 @@ void Interpreter::set_enabled(int n, bool on) {
 
 void Interpreter::click(int i, quint32 clickTime) {
   if (i < 0 || i >= panel_.button_count()) return;
+  if (keyTextDepth_ > 0) {
+    // A key text is being typed. STOP ends it at once, together with the
+    // clicks held back so far; other clicks wait until it has ended, as if
+    // the text had been typed in an instant.
+    if (i == panel_.stop_button()) {
+      heldClicks_.clear();
+      stop();
+    } else {
+      heldClicks_.push_back({i, clickTime});
+    }
+    return;
+  }
   if (aborting_) {
     if (clickDepth_ > 0) return;  // a runaway nesting is being unwound
     aborting_ = false;
@@ -157,6 +176,7 @@ void Interpreter::click(int i, quint32 clickTime) {
     aborting_ = false;
     // What comes after the run (closing the target) answers no click.
     desktop_.set_action_time(0);
+    for (const HeldClick& c : std::exchange(afterRunClicks_, {})) click(c.button, c.time);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace vimble {
 
@@ -69,6 +70,7 @@ class Interpreter {
   bool run_slot(int slot, int16_t& result);  // false: the run_key ends at once
   bool run_text(int slot);                   // false: the run_key ends at once
   int16_t send_to_target(const QString& key);
+  void type_key_text(const QString& keys);
   void timed_wait(int32_t seconds);
   void timer_wait(int ms);
   void wait_timer_tick();
@@ -98,6 +100,13 @@ class Interpreter {
   int lateClick_ = -1;
   uint64_t lateClickMark_ = 0;
   bool aborting_ = false;
+  int keyTextDepth_ = 0;  // inside send_with_raw_specials
+  struct HeldClick {
+    int button;
+    quint32 time;
+  };
+  std::vector<HeldClick> heldClicks_;  // panel clicks that came while a key text was typed
+  std::vector<HeldClick> afterRunClicks_;  // such clicks after a STOP: run once the run is over
 };
 
 }  // namespace vimble

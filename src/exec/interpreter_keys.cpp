@@ -5,6 +5,8 @@
 
 #include <QtDebug>
 
+#include <utility>
+
 // Key texts, timed waits and mouse texts of a run.
 namespace vimble {
 
@@ -45,9 +47,24 @@ int16_t Interpreter::send_to_target(const QString& key) {
 }
 
 void Interpreter::send_with_raw_specials(const QString& keys) {
+  ++keyTextDepth_;
+  type_key_text(keys);
+  --keyTextDepth_;
+  if (keyTextDepth_ > 0) return;
+  // After a STOP they wait for the stopped run to end: run now, they would
+  // clear the stop and let it go on.
+  if (state_.stopRequested != 0) {
+    afterRunClicks_.insert(afterRunClicks_.end(), heldClicks_.begin(), heldClicks_.end());
+    heldClicks_.clear();
+    return;
+  }
+  for (const HeldClick& c : std::exchange(heldClicks_, {})) click(c.button, c.time);
+}
+
+void Interpreter::type_key_text(const QString& keys) {
   ++inputMark_;
   QString rest = keys;
-  while (!rest.isEmpty()) {
+  while (!rest.isEmpty() && state_.stopRequested == 0) {
     int at = -1;
     int length = 0;
     QString special;
@@ -67,6 +84,7 @@ void Interpreter::send_with_raw_specials(const QString& keys) {
       return;
     }
     if (at > 0) desktop_.send_keys(rest.left(at), true);
+    if (state_.stopRequested != 0) return;  // stopped inside that text
     auto press = [this](std::initializer_list<std::pair<int, bool>> events) {
       for (const auto& [vk, down] : events) desktop_.keybd_event(vk, vk, down ? 0 : KEYEVENTF_KEYUP);
     };

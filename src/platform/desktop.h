@@ -38,6 +38,13 @@ class Desktop {
   // With wait true, returns once the X server has processed the events.
   virtual bool send_keys(const QString& text, bool wait) = 0;
 
+  // While a key text is typed, the program's own events run between
+  // characters and during the typing's waits, so that STOP is heard inside a
+  // long text; after them `stopped` tells whether typing ends at that
+  // character. Nothing further is typed then, and what is held is let go.
+  // Null: every text is typed to its end.
+  virtual void set_typing_stop(std::function<bool()> stopped) = 0;
+
   // Brings the main window of the task (process id) to the front with the
   // keyboard focus. False when the task is gone, never shows a window, or its
   // window does not get the keyboard focus (keys would go elsewhere).

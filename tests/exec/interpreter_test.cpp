@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <utility>
 
 namespace vimble::test {
 namespace {
@@ -416,6 +417,62 @@ TEST_F(ExecTest, StopInTheMiddleOfASequence) {
   EXPECT_EQ(desktop.actions().last(), "release");
   EXPECT_EQ(state.stopRequested, 1);
 }
+
+TEST_F(ExecTest, StopInsideAKeyTextEndsItThereAndHoldsNothingBack) {
+  // The desktop lets events run inside a long text; a STOP heard there ends
+  // the text, the rest of the slot and the special key after it.
+  with_target();
+  const int text = add_key({"long text{ENTER}"});
+  const int after = add_key({"after"});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(panel.stopIndex, {"sToP"});
+  set_slot(0, {text, after});
+  desktop.onTyping = [&](const QString&) { interp->click(panel.stopIndex); };
+  interp->click(0);
+  EXPECT_EQ(sent(), (QStringList{"keys:long text (stopped)"}));
+  EXPECT_EQ(state.stopRequested, 1);
+  EXPECT_EQ(desktop.actions().last(), "release");
+}
+
+// Another button clicked while a text is typed runs after that text, never
+// in the middle of it; a STOP drops the clicks that came before it, and
+// those after it run once the stopped run is over.
+struct HeldClickCase {
+  const char* label;
+  std::vector<int> clicks;  // buttons clicked while the first text is typed; -1 STOP
+  QStringList expected;
+};
+
+void PrintTo(const HeldClickCase& c, std::ostream* os) { *os << c.label; }
+
+class ClicksDuringAKeyText : public ExecTest, public ::testing::WithParamInterface<HeldClickCase> {};
+
+TEST_P(ClicksDuringAKeyText, WaitUntilItEnds) {
+  with_target();
+  const int first = add_key({"first"});
+  const int second = add_key({"second"});
+  bind_button(0, {"pRoFiLe", "0"});
+  bind_button(1, {"b1"});
+  bind_button(2, {"b2"});
+  bind_button(panel.stopIndex, {"sToP"});
+  set_slot(0, {first, second});
+  bool once = true;
+  desktop.onTyping = [&](const QString&) {
+    if (!std::exchange(once, false)) return;
+    for (int b : GetParam().clicks) interp->click(b < 0 ? panel.stopIndex : b);
+  };
+  interp->click(0);
+  EXPECT_EQ(sent(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClicksDuringAKeyText,
+    ::testing::Values(HeldClickCase{"one click", {1}, {"keys:first", "keys:b1", "keys:second"}},
+                      HeldClickCase{"two clicks in order", {1, 2}, {"keys:first", "keys:b1", "keys:b2", "keys:second"}},
+                      HeldClickCase{"a STOP drops the clicks before it", {1, -1}, {"keys:first (stopped)"}},
+                      HeldClickCase{"a click after a STOP runs once the stopped run is over",
+                                    {-1, 2},
+                                    {"keys:first (stopped)", "keys:b2"}}));
 
 TEST_F(ExecTest, StopDuringACommandTextEndsItsList) {
   // STOP ends the whole run, not only the click of the list that is running.

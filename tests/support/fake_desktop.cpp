@@ -3,7 +3,10 @@
 namespace vimble::test {
 
 bool FakeDesktop::send_keys(const QString& text, bool wait) {
-  record(QStringLiteral("keys:%1%2").arg(text, wait ? QString() : QStringLiteral(" (nowait)")));
+  if (onTyping) onTyping(text);
+  const bool stopped = typingStop && typingStop();
+  record(QStringLiteral("keys:%1%2%3")
+             .arg(text, wait ? QString() : QStringLiteral(" (nowait)"), stopped ? QStringLiteral(" (stopped)") : QString()));
   return parseOk;
 }
 

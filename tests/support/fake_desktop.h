@@ -26,11 +26,17 @@ class FakeDesktop : public Desktop {
   QSize screen{1024, 768};
   bool parseOk = true;
   std::function<void()> onEvents;  // runs on each do_events (e.g. a scripted click)
+  // Runs in the middle of each key text, where the typing lets events run
+  // (e.g. a click on STOP or on another button while a long text is typed).
+  std::function<void(const QString& text)> onTyping;
+  std::function<bool()> typingStop;  // as the interpreter set it
   // When set, times[i] is the clock's reading at calls[i] (e.g. a virtual clock).
   std::function<qint64()> clock;
   std::vector<qint64> times;
 
+  // A key text that the stop check ends is recorded as "keys:TEXT (stopped)".
   bool send_keys(const QString& text, bool wait) override;
+  void set_typing_stop(std::function<bool()> stopped) override { typingStop = std::move(stopped); }
   bool activate_task(qint64 taskId) override;
   void set_action_time(quint32 serverTime) override { actionTime = serverTime; }
   bool close_task(qint64 taskId) override;

@@ -1,13 +1,13 @@
 // When typed keys have been delivered, and when the focused client has read them.
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <thread>
 
 #include "platform/x11/x11_desktop_internal.h"
 
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 
 namespace vimble::x11 {
 
@@ -112,10 +112,20 @@ void X11Desktop::start_watching() {
   }
 }
 
+bool process_stopped(qint64 pid) {
+  if (pid <= 0) return false;
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray stat = f.read(512);
+  const int close = stat.lastIndexOf(')');
+  return close >= 0 && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
 // The client of the focused window is the one whose fetches count.
 void X11Desktop::watch_focus_client() {
   watchedClient_ = 0;
   watchedWindow_ = 0;
+  watchedPid_ = 0;
   pingWindow_ = 0;
   const Window focus = input_focus();
   if (!focus) return;
@@ -131,6 +141,8 @@ void X11Desktop::watch_focus_client() {
 // such client to watch or it did not answer in time (the plain hold applies).
 bool X11Desktop::fence_and_wait() {
   if (!recDpy_ || !watchedClient_ || !fenceCode_) return false;
+  // The fence key goes to the focused window: only that client can answer.
+  if (!watched_has_focus()) return false;
   XRecordProcessReplies(recDpy_);
   fenceSeen_ = false;
   const unsigned long before = fenceAskedAt_ = fetches_;
@@ -152,8 +164,8 @@ bool X11Desktop::fence_and_wait() {
       clientLagMs_ = opt_.fenceTimeoutMs;
       return false;
     }
-    pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(left));
+    wait_readable(ConnectionNumber(recDpy_), static_cast<int>(left));
+    if (stopHeard_) return false;
     XRecordProcessReplies(recDpy_);
   }
   clientLagMs_ = static_cast<int>(t.elapsed());
@@ -178,16 +190,17 @@ bool X11Desktop::late_fence_answer() {
 bool X11Desktop::wait_late_answer() {
   if (!watchedClient_ || watchedClient_ != answeringClient_) return false;
   const auto since = Clock::now();
-  auto focused = [this] {
-    const Window focus = input_focus();
-    return focus && client_base(focus) == watchedClient_;
-  };
-  while (reader_may_still_read(since) && focused()) {
-    pollfd pfd{ConnectionNumber(recDpy_), POLLIN, 0};
-    ::poll(&pfd, 1, opt_.readRetryMs);
+  while (reader_may_still_read(since) && watched_has_focus()) {
+    wait_readable(ConnectionNumber(recDpy_), opt_.readRetryMs);
+    if (stopHeard_) return false;
     if (late_fence_answer()) return true;
   }
   return false;
+}
+
+bool X11Desktop::watched_has_focus() {
+  const Window focus = input_focus();
+  return focus && watchedClient_ && client_base(focus) == watchedClient_;
 }
 
 // The fence keycode goes back to empty, so the keyboard map is as we found it.
@@ -257,8 +270,8 @@ bool X11Desktop::ping_and_wait() {
     }
     const qint64 left = opt_.pingTimeoutMs - t.elapsed();
     if (left <= 0) break;
-    pollfd pfd{ConnectionNumber(pongDpy_), POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(left));
+    wait_readable(ConnectionNumber(pongDpy_), static_cast<int>(left));
+    if (stopHeard_) return false;  // not silent: nobody waited for it
   }
   silentWindow_ = pingWindow_;
   silentStamp_ = stamp;

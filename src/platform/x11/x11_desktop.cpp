@@ -31,7 +31,10 @@ X11Desktop::X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& 
   load_keyboard();
   start_watching();
   restoreTimer_.setSingleShot(true);
-  QObject::connect(&restoreTimer_, &QTimer::timeout, [this] { restore_spares(); });
+  QObject::connect(&restoreTimer_, &QTimer::timeout, [this] {
+    // Due while a text lets events run: the text's end starts it again.
+    if (!typing_) restore_spares();
+  });
 }
 
 X11Desktop::~X11Desktop() {

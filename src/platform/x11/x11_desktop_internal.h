@@ -14,6 +14,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -65,6 +66,8 @@ struct SpareSlot {
 
 // Alive and not a zombie.
 bool process_alive(qint64 pid);
+// Stopped by a signal or a debugger: it reads nothing until it goes on.
+bool process_stopped(qint64 pid);
 
 class X11Desktop final : public Desktop {
  public:
@@ -72,6 +75,7 @@ class X11Desktop final : public Desktop {
   ~X11Desktop() override;
 
   bool send_keys(const QString& text, bool wait) override;
+  void set_typing_stop(std::function<bool()> stopped) override { typingStop_ = std::move(stopped); }
   bool activate_task(qint64 taskId) override;
   void set_action_time(quint32 serverTime) override { actionTime_ = serverTime; }
   bool close_task(qint64 taskId) override;
@@ -108,6 +112,7 @@ class X11Desktop final : public Desktop {
   void write_bindings(const std::vector<SpareSlot*>& changed);
   void restore_spares();
   bool reader_may_still_read(Clock::time_point since);
+  bool watched_has_focus();
   std::vector<uint32_t> written_syms(const std::array<KeySym, 4>& bound) const;
 
   // The record of our changes on the root window (x11_binding_record.cpp) --
@@ -117,6 +122,8 @@ class X11Desktop final : public Desktop {
 
   // Typing (x11_typing.cpp) -----------------------------------------------
   void type_taps(const std::vector<Tap>& taps);
+  bool typing_stopped();
+  bool wait_readable(int fd, int ms);
   void set_mods(unsigned mods);
   void tap_key(KeyCode kc);
   void resume_stop_key();
@@ -214,6 +221,11 @@ class X11Desktop final : public Desktop {
   bool typing_ = false;      // inside send_keys: modifiers may be down
   bool ending_ = false;      // being destroyed: restores wait for nobody
   bool capsTurnedOff_ = false;  // the user's Caps Lock is off for our typing
+  std::function<bool()> typingStop_;
+  bool stopHeard_ = false;          // the current key text ends here
+  bool releasePending_ = false;     // release_all came while a text was typed
+  Clock::time_point lastPump_{};    // when the typing last let events run
+  qint64 watchedPid_ = 0;           // process of the watched client, 0 unknown
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event

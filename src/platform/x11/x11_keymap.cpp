@@ -332,6 +332,7 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   bool needsSync = false;
   for (SpareSlot* s : takers) needsSync |= s->usedSinceSync || s->awaitingRead;
   if (needsSync) sync_spares();
+  if (stopHeard_) return 0;
   auto unread = [](const SpareSlot* s) { return s->bound && !s->readConfirmed; };
   if (std::any_of(takers.begin(), takers.end(), [&](const SpareSlot* s) { return unread(s) && s->typedInto == pingWindow_; }) &&
       ping_and_wait()) {
@@ -350,7 +351,10 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
   const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   for (SpareSlot* s : takers)
     if (s->bound && !s->readConfirmed) ready = std::max(ready, s->deliveredAt + hold);
-  pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
+  // A STOP during the waits ends the text before anything is bound again.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(ready - Clock::now()).count();
+  if (left > 0) wait_readable(-1, static_cast<int>(left));
+  if (stopHeard_) return 0;
 
   for (size_t i = 0; i < n; ++i) {
     takers[i]->bound = wanted[i];
@@ -418,7 +422,14 @@ void X11Desktop::restore_spares() {
 bool X11Desktop::reader_may_still_read(Clock::time_point since) {
   if (!recDpy_ || !watchedClient_ || !fenceCode_ || !watchedWindow_) return false;
   if (Clock::now() - since >= std::chrono::milliseconds(opt_.readPatienceMs)) return false;
-  return window_exists(watchedWindow_);
+  if (!window_exists(watchedWindow_)) return false;
+  if (watched_has_focus()) return true;
+  // The focus went elsewhere (a click on STOP moves it to the panel): no key
+  // makes the client fetch the map now, so no fence can be answered. A
+  // running client had its keys delivered before the focus left and reads
+  // them within the hold; only a stopped one is known not to have.
+  if (!watchedPid_) watchedPid_ = window_pid(watchedWindow_);
+  return process_stopped(watchedPid_);
 }
 
 }  // namespace vimble::x11

@@ -3,13 +3,18 @@
 #include "platform/input_maps.h"
 #include "platform/key_string.h"
 
+#include <QSocketNotifier>
 #include <QtDebug>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "platform/x11/x11_desktop_internal.h"
 
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 
 namespace vimble::x11 {
 
@@ -37,8 +42,62 @@ void X11Desktop::resume_stop_key() {
   stopKey_.resume();
 }
 
+// How often a long text lets the program's events run: a STOP is heard
+// within this, and the server never holds more than this much typing.
+constexpr auto kTypingSlice = std::chrono::milliseconds(4);
+
+bool X11Desktop::typing_stopped() {
+  if (stopHeard_) return true;
+  if (!typingStop_) return false;
+  const auto now = Clock::now();
+  if (now - lastPump_ < kTypingSlice) return false;
+  // Keys already sent stay few: the server has handled them before more go.
+  XSync(dpy_, False);
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  lastPump_ = Clock::now();
+  stopHeard_ = typingStop_();
+  return stopHeard_;
+}
+
+// Blocks until fd is readable (fd < 0: never) or ms have passed; true when
+// it is readable. Inside a key text the program's events run meanwhile, and
+// a STOP ends the wait at once (false).
+bool X11Desktop::wait_readable(int fd, int ms) {
+  if (ms <= 0) return false;
+  if (!typing_ || !typingStop_ || !QCoreApplication::instance()) {
+    if (fd < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return false;
+    }
+    pollfd pfd{fd, POLLIN, 0};
+    return ::poll(&pfd, 1, ms) > 0;
+  }
+  if (stopHeard_) return false;
+  bool readable = false, late = false;
+  std::optional<QSocketNotifier> notifier;
+  if (fd >= 0) {
+    notifier.emplace(static_cast<qintptr>(fd), QSocketNotifier::Read);
+    QObject::connect(&*notifier, &QSocketNotifier::activated, [&] {
+      readable = true;
+      notifier->setEnabled(false);
+    });
+  }
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+  deadline.start(ms);
+  while (!readable && !late) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    lastPump_ = Clock::now();
+    if ((stopHeard_ = typingStop_())) return false;
+  }
+  return readable;
+}
+
 void X11Desktop::type_taps(const std::vector<Tap>& taps) {
   for (size_t i = 0; i < taps.size(); ++i) {
+    if (typing_stopped()) break;
     const Tap& t = taps[i];
     auto on = keys_.find(t.keysym);
     if (on != keys_.end()) {
@@ -49,6 +108,7 @@ void X11Desktop::type_taps(const std::vector<Tap>& taps) {
     SpareSlot* s = slot_for(t.keysym);
     if (!s && bind_for(taps, i) > 0) s = slot_for(t.keysym);
     if (!s) {
+      if (stopHeard_) break;
       qWarning("send_keys: no spare keycode to type keysym 0x%lx", static_cast<unsigned long>(t.keysym));
       continue;
     }
@@ -106,6 +166,8 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
 
   // Listed before the first key goes down, so a kill mid-typing leaves nothing held.
   typing_ = true;
+  stopHeard_ = false;
+  lastPump_ = Clock::now();
   capsTurnedOff_ = capsOn;
   update_record();
   for (KeyCode kc : held) XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
@@ -131,6 +193,10 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   capsTurnedOff_ = false;
   update_record();
   XFlush(dpy_);
+  if (std::exchange(releasePending_, false)) {
+    release_all();
+    return true;
+  }
   if (std::any_of(spares_.begin(), spares_.end(), [](const SpareSlot& s) { return s.bound != 0; }))
     restoreTimer_.start(opt_.restoreIdleMs);
   return true;
@@ -188,6 +254,12 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
 }
 
 void X11Desktop::release_all() {
+  // Called from the events a long text lets run (an ending signal): the text
+  // ends at its next character and lets go of everything then.
+  if (typing_) {
+    releasePending_ = true;
+    return;
+  }
   set_mods(0);
   for (KeyCode kc : std::set<KeyCode>(vkDown_.begin(), vkDown_.end()))
     XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);

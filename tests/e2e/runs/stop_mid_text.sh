@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# An ending inside a long key text ends the typing there. A slot types 5,000
+# distinct kanji into the raw xterm and is ended once some have arrived, in
+# the way given as the third argument:
+#   button   STOP clicked          key      the STOP key (Pause) pressed
+#   SIGTERM  the signal to vimble  close    the panel closed
+# The text did not arrive whole, what arrived is a prefix of it and nothing
+# more arrives later, no key is down, and within a second of the run's end
+# the keyboard map dumped by xkbcomp equals the dump taken before the run.
+source "$(dirname "$0")/lib.sh"
+ending=${3:?usage: stop_mid_text.sh VIMBLE PROBE ENDING}
+
+# The first 5,000 kanji that code page 932 can store, each once.
+kanji=$(for ((cp = 0x4E00; cp < 0x9FA0; ++cp)); do printf -v h %04x $cp; printf "\\u$h"; done |
+  iconv -c -f UTF-8 -t CP932 | iconv -f CP932 -t UTF-8 | head -c $((5000 * 3)))
+[ "${#kanji}" -eq 5000 ] || fail "found ${#kanji} kanji instead of 5000"
+write_keys "1,J,,${kanji}" '1,AFTER,,after'
+make_target
+{
+  slot '' '(0)J,(1)AFTER' 'j' 0 0
+  empty_slots 4
+} | write_command_file run "$target"
+
+dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
+same_map() { dump_map "$work/after.xkb" && cmp -s "$work/before.xkb" "$work/after.xkb"; }
+keys_down() { "$PROBE" keys; }
+no_keys_down() { [ -z "$(keys_down)" ]; }
+some() { [ "$(stat -c %s "$out")" -ge 900 ]; }
+
+write_settings
+: > "$out"
+set -m
+"$VIMBLE" 2>>"$work/stderr" & pids+=($!)
+set +m
+vimble_pid=$!
+panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+[ -n "$panel" ] || fail "no panel window"
+locate_grid
+launch_target
+dump_map "$work/before.xkb"
+click_slot 1
+eventually some || fail "$ending: the run typed nothing"
+
+case $ending in
+  button) click_stop ;;
+  key) xdotool key Pause ;;
+  SIGTERM) kill -TERM "$vimble_pid" ;;
+  close) wmctrl -i -c "$(printf 0x%x "$panel")" ;;
+  *) fail "unknown ending $ending" ;;
+esac
+case $ending in
+  button | key)
+    wait_idle ;;
+  *)
+    timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "$ending: vimble did not end" ;;
+esac
+ended_at=$(date +%s%N)
+# Given back within a second of the run's end (or of vimble's).
+given=""
+for _ in $(seq 1 20); do
+  if same_map; then given=yes; break; fi
+  [ $(( ($(date +%s%N) - ended_at) / 1000000 )) -ge 1000 ] && break
+  sleep 0.05
+done
+[ -n "$given" ] ||
+  fail "$ending: the keyboard map differs 1 s after the run ended: $(diff "$work/before.xkb" "$work/after.xkb" | head -20)"
+no_keys_down || fail "$ending: keys left down: $(keys_down | tr '\n' ' ')"
+expect_quiet 1 "$ending: typing went on"
+
+printf %s "$kanji" > "$work/text"
+got=$(stat -c %s "$out")
+whole=$(stat -c %s "$work/text")
+[ "$got" -lt "$whole" ] || fail "$ending: the whole text arrived"
+cmp -s -n "$got" "$out" "$work/text" || fail "$ending: what arrived is not the text's beginning"
+grep -q after "$out" && fail "$ending: the run went on after the text"
+echo "$ending: $((got / 3)) of 5000 characters arrived"
+case $ending in
+  button | key) close_vimble ;;
+esac
+echo PASS
