@@ -64,6 +64,8 @@ void StopKeyGrab::release() {
   }
   held_ = false;
   suspended_ = false;
+  holding_ = false;
+  waitRelease_ = false;
   onPress_ = nullptr;
 }
 
@@ -136,7 +138,8 @@ unsigned StopKeyGrab::modifier_bits() const {
 
 bool StopKeyGrab::take() {
   const bool no = refused(dpy_, [this] {
-    for (unsigned state : states_) XGrabKey(dpy_, code_, state, root_, True, GrabModeAsync, GrabModeAsync);
+    // The keyboard freezes at the press until we have seen it (see read_events).
+    for (unsigned state : states_) XGrabKey(dpy_, code_, state, root_, True, GrabModeAsync, GrabModeSync);
   });
   held_ = !no;
   if (no) give_back();  // the combinations we did get
@@ -166,12 +169,23 @@ void StopKeyGrab::resume() {
 
 void StopKeyGrab::read_events() {
   if (!dpy_) return;
-  bool pressed = false;
+  bool pressed = false, released = false;
   while (XPending(dpy_) > 0) {
     XEvent e;
     XNextEvent(dpy_, &e);
     if (e.type == KeyPress && e.xkey.keycode == code_ && !(e.xkey.state & ~lockMask_)) {
       pressed = true;
+      // From the press on, nothing typed may reach the target: the keys a
+      // text still sends until the stop is heard, queued behind the frozen
+      // keyboard, come to us. The grab outlives the key's release (a press
+      // and release sent back to back would end it at once) until the stop
+      // has been handled.
+      XGrabKeyboard(dpy_, root_, False, GrabModeAsync, GrabModeAsync, e.xkey.time);
+      XAllowEvents(dpy_, AsyncKeyboard, CurrentTime);
+      XFlush(dpy_);
+      holding_ = true;
+    } else if (e.type == KeyRelease && e.xkey.keycode == code_) {
+      released = true;
     } else if (e.type == MappingNotify) {
       XRefreshKeyboardMapping(&e.xmapping);
       const XMappingEvent& m = e.xmapping;
@@ -184,7 +198,27 @@ void StopKeyGrab::read_events() {
   }
   // Queued: the press may start a nested event loop, and this one is inside
   // the notifier's handler.
-  if (pressed && onPress_ && notifier_) QTimer::singleShot(0, notifier_.get(), onPress_);
+  if (pressed && notifier_)
+    QTimer::singleShot(0, notifier_.get(), [this] {
+      if (onPress_) onPress_();
+      // The stopped text has sent its last key by the next turn of the loop.
+      QTimer::singleShot(0, notifier_.get(), [this] { end_hold(); });
+    });
+  else if (pressed)
+    end_hold();
+  if (released && waitRelease_) end_hold();
+}
+
+void StopKeyGrab::end_hold() {
+  if (!holding_ || !dpy_) return;
+  // Held down (or repeating), its own release must still come to us.
+  char keys[32];
+  XQueryKeymap(dpy_, keys);
+  waitRelease_ = keys[code_ / 8] & (1 << (code_ % 8));
+  if (waitRelease_) return;
+  holding_ = false;
+  XUngrabKeyboard(dpy_, CurrentTime);
+  XFlush(dpy_);
 }
 
 // A new keyboard layout can move the key or the lock modifiers.

@@ -41,6 +41,7 @@ class StopKeyGrab {
   void find_lock_states();
   unsigned modifier_bits() const;  // the modifiers the key sets
   void read_events();
+  void end_hold();  // gives the keyboard back after a press
   void mapping_changed();
 
   Display* dpy_ = nullptr;
@@ -54,6 +55,8 @@ class StopKeyGrab {
   unsigned lockMask_ = 0;
   bool held_ = false;
   bool suspended_ = false;
+  bool holding_ = false;  // the whole keyboard is ours since a press
+  bool waitRelease_ = false;  // ... until the key held down comes up
 };
 
 }  // namespace vimble::x11
