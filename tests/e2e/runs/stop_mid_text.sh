@@ -4,17 +4,33 @@
 # the way given as the third argument:
 #   button   STOP clicked          key      the STOP key (Pause) pressed
 #   SIGTERM  the signal to vimble  close    the panel closed
+#   key_ascii  the STOP key pressed and released at once inside 20,000 ASCII
+#            letters, which go out far faster than kanji
 # The text did not arrive whole, what arrived is a prefix of it and nothing
 # more arrives later, no key is down, and within a second of the run's end
 # the keyboard map dumped by xkbcomp equals the dump taken before the run.
 source "$(dirname "$0")/lib.sh"
 ending=${3:?usage: stop_mid_text.sh VIMBLE PROBE ENDING}
 
-# The first 5,000 kanji that code page 932 can store, each once.
-kanji=$(for ((cp = 0x4E00; cp < 0x9FA0; ++cp)); do printf -v h %04x $cp; printf "\\u$h"; done |
-  iconv -c -f UTF-8 -t CP932 | iconv -f CP932 -t UTF-8 | head -c $((5000 * 3)))
-[ "${#kanji}" -eq 5000 ] || fail "found ${#kanji} kanji instead of 5000"
-write_keys "1,J,,${kanji}" '1,AFTER,,after'
+if [ "$ending" = key_ascii ]; then
+  count=20000 width=1
+  text=$(python3 -c "import random; random.seed(7); print(''.join(random.choice('abcdefghijklmnopqrstuvwyz') for _ in range($count)))")
+else
+  # The first 5,000 kanji that code page 932 can store, each once.
+  count=5000 width=3
+  text=$(python3 -c "
+import itertools
+def storable(c):
+    try:
+        c.encode('cp932')
+        return True
+    except UnicodeEncodeError:
+        return False
+kanji = (chr(cp) for cp in range(0x4E00, 0x9FA0) if storable(chr(cp)))
+print(''.join(itertools.islice(kanji, $count)))")
+fi
+[ "${#text}" -eq "$count" ] || fail "found ${#text} characters instead of $count"
+write_keys "1,J,,${text}" '1,AFTER,,after'
 make_target
 {
   slot '' '(0)J,(1)AFTER' 'j' 0 0
@@ -25,7 +41,7 @@ dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
 same_map() { dump_map "$work/after.xkb" && cmp -s "$work/before.xkb" "$work/after.xkb"; }
 keys_down() { "$PROBE" keys; }
 no_keys_down() { [ -z "$(keys_down)" ]; }
-some() { [ "$(stat -c %s "$out")" -ge 900 ]; }
+some() { [ "$(stat -c %s "$out")" -ge $((300 * width)) ]; }
 
 write_settings
 : > "$out"
@@ -43,13 +59,13 @@ eventually some || fail "$ending: the run typed nothing"
 
 case $ending in
   button) click_stop ;;
-  key) xdotool key Pause ;;
+  key | key_ascii) xdotool key Pause ;;
   SIGTERM) kill -TERM "$vimble_pid" ;;
   close) wmctrl -i -c "$(printf 0x%x "$panel")" ;;
   *) fail "unknown ending $ending" ;;
 esac
 case $ending in
-  button | key)
+  button | key*)
     wait_idle ;;
   *)
     timeout 20 tail --pid="$vimble_pid" -f /dev/null || fail "$ending: vimble did not end" ;;
@@ -67,14 +83,14 @@ done
 no_keys_down || fail "$ending: keys left down: $(keys_down | tr '\n' ' ')"
 expect_quiet 1 "$ending: typing went on"
 
-printf %s "$kanji" > "$work/text"
+printf %s "$text" > "$work/text"
 got=$(stat -c %s "$out")
 whole=$(stat -c %s "$work/text")
 [ "$got" -lt "$whole" ] || fail "$ending: the whole text arrived"
 cmp -s -n "$got" "$out" "$work/text" || fail "$ending: what arrived is not the text's beginning"
 grep -q after "$out" && fail "$ending: the run went on after the text"
-echo "$ending: $((got / 3)) of 5000 characters arrived"
+echo "$ending: $((got / width)) of $count characters arrived"
 case $ending in
-  button | key) close_vimble ;;
+  button | key*) close_vimble ;;
 esac
 echo PASS
