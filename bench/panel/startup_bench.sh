@@ -1,38 +1,56 @@
 #!/usr/bin/env bash
-# Start-up time to the mapped panel and the panel's peak memory, over several
-# starts on a private X server. Usage (or: cmake --build B --target bench_panel):
-#   scripts/with-x bash bench/panel/startup_bench.sh path/to/vimble [runs]
+# Start-up time to the mapped panel and the panel's peak memory, against a bare
+# Qt window with the same menu and buttons (bare_panel), started alternately on
+# a private X server. Usage (or: cmake --build B --target bench_panel):
+#   scripts/with-x bash bench/panel/startup_bench.sh path/to/vimble path/to/bare_panel [runs]
 set -euo pipefail
-vimble=${1:?usage: startup_bench.sh PATH_TO_VIMBLE [RUNS]}
-runs=${2:-5}
+vimble=${1:?usage: startup_bench.sh PATH_TO_VIMBLE PATH_TO_BARE_PANEL [RUNS]}
+bare=${2:?usage: startup_bench.sh PATH_TO_VIMBLE PATH_TO_BARE_PANEL [RUNS]}
+runs=${3:-9}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+export VIMBLE_HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Measuring only: a sanitizer build must not fail the run over library leaks.
 export ASAN_OPTIONS="detect_leaks=0"
 mkdir -p "$VIMBLE_HOME"
 printf '1,TAB,,{TAB}\r\n' > "$VIMBLE_HOME/key.txt"
 
-times=() peaks=()
-for i in $(seq 1 "$runs"); do
+# Starts a program, waits for its window (title) to be mapped, and sets
+# elapsed (ms) and peak (kB of VmHWM). The window is closed through the
+# window manager, as a user would.
+start_once() {
+  local title=$1
+  shift
+  local t0 t1 pid
   t0=$(date +%s%N)
-  "$vimble" & pid=$!
-  # Polled every 20 ms: xdotool --sync itself only looks twice a second.
-  for _ in $(seq 1 1500); do
-    xdotool search --onlyvisible --name "^Vimble\$" >/dev/null 2>&1 && break
-    sleep 0.02
+  "$@" & pid=$!
+  # Polled every 5 ms: xdotool --sync itself only looks twice a second.
+  for _ in $(seq 1 3000); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+    sleep 0.005
   done
   t1=$(date +%s%N)
   sleep 0.5  # let the first paint and activation settle before reading the peak
   peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status")
-  wmctrl -c Vimble
+  wmctrl -c "$title"
   wait "$pid" || true
-  times+=($(( (t1 - t0) / 1000000 )))
-  peaks+=("$peak")
-  echo "run $i: mapped after $(( (t1 - t0) / 1000000 )) ms, peak RSS $(( peak / 1024 )) MiB"
+  elapsed=$(( (t1 - t0) / 1000000 ))
+}
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+largest() { printf '%s\n' "$@" | sort -n | tail -1; }
+
+panelTimes=() panelPeaks=() bareTimes=() barePeaks=()
+for i in $(seq 1 "$runs"); do
+  start_once Vimble "$vimble"
+  panelTimes+=("$elapsed") panelPeaks+=("$peak")
+  start_once "Bare panel" "$bare"
+  bareTimes+=("$elapsed") barePeaks+=("$peak")
+  echo "run $i: panel mapped after ${panelTimes[-1]} ms (peak $(( panelPeaks[-1] / 1024 )) MiB)," \
+       "bare window after ${bareTimes[-1]} ms (peak $(( barePeaks[-1] / 1024 )) MiB)"
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | sed -n "$(( (runs + 1) / 2 ))p")
-maxpeak=$(printf '%s\n' "${peaks[@]}" | sort -n | tail -1)
-echo "panel start-up: median $median ms to the mapped window over $runs runs (min $(echo "$sorted" | head -1), max $(echo "$sorted" | tail -1))"
-echo "panel peak memory: $(( maxpeak / 1024 )) MiB resident (VmHWM)"
+pm=$(median "${panelTimes[@]}") bm=$(median "${bareTimes[@]}")
+pp=$(largest "${panelPeaks[@]}") bp=$(largest "${barePeaks[@]}")
+echo "panel start-up: median $pm ms to the mapped window over $runs runs (bare Qt window: $bm ms); ratio $(awk -v a="$pm" -v b="$bm" 'BEGIN { printf "%.2f", a / b }')"
+echo "panel peak memory: $(( pp / 1024 )) MiB resident (VmHWM; bare Qt window: $(( bp / 1024 )) MiB); ratio $(awk -v a="$pp" -v b="$bp" 'BEGIN { printf "%.2f", a / b }')"
