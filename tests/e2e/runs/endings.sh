@@ -93,9 +93,10 @@ dump_map "$work/before.xkb"
 xdotool key Caps_Lock
 eventually caps_on || fail "$ending: Caps Lock did not go on"
 [ -z "$(keys_down)" ] || fail "$ending: keys down before the run: $(keys_down | tr '\n' ' ')"
+# The target's end leaves the run to its timed wait: the slot without one ends with the text.
 case $ending in
   nested) click_slot 2 ;;
-  end) click_slot 3 ;;
+  end | target) click_slot 3 ;;
   *) click_slot 1 ;;
 esac
 eventually some || fail "$ending: the run typed nothing"
