@@ -44,8 +44,12 @@ void X11Desktop::input_barrier() {
     XFlush(dpy_);
     QElapsedTimer t;
     t.start();
-    while (key_is_down(fenceCode_) != down && t.elapsed() < 1000)
+    while (key_is_down(fenceCode_) != down && t.elapsed() < 1000) {
+      // A press of the STOP key freezes the keyboard until it is read: the
+      // program's events must run for our keys to go on.
+      if (typing_ && typingStop_ && QCoreApplication::instance()) QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
   }
 }
 

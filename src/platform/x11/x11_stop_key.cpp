@@ -211,11 +211,17 @@ void StopKeyGrab::read_events() {
 
 void StopKeyGrab::end_hold() {
   if (!holding_ || !dpy_) return;
-  // Held down (or repeating), its own release must still come to us.
+  // Never leave the keyboard frozen, whatever became of the grab.
+  XAllowEvents(dpy_, AsyncKeyboard, CurrentTime);
+  // Held down (or repeating), its own release must still come to us; it is
+  // looked at again in a while in case that release was read already.
   char keys[32];
   XQueryKeymap(dpy_, keys);
   waitRelease_ = keys[code_ / 8] & (1 << (code_ % 8));
-  if (waitRelease_) return;
+  if (waitRelease_) {
+    if (notifier_) QTimer::singleShot(100, notifier_.get(), [this] { end_hold(); });
+    return;
+  }
   holding_ = false;
   XUngrabKeyboard(dpy_, CurrentTime);
   XFlush(dpy_);
