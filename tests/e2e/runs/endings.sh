@@ -21,10 +21,17 @@
 source "$(dirname "$0")/lib.sh"
 ending=${3:?usage: endings.sh VIMBLE PROBE ENDING}
 
-# 400 distinct kanji that code page 932 can store (iconv -c drops the others).
-# No process per character: on a loaded machine that alone took minutes.
-kanji=$(for ((cp = 0x4E00; cp < 0x5200; ++cp)); do printf -v h %04x $cp; printf "\\u$h"; done |
-  iconv -c -f UTF-8 -t CP932 | iconv -f CP932 -t UTF-8 | head -c $((400 * 3)))
+# 400 distinct kanji that code page 932 can store. One process, and no pipe
+# that a reader closing early could fail under pipefail.
+kanji=$(python3 -c "
+import itertools
+def storable(c):
+    try:
+        c.encode('cp932')
+        return True
+    except UnicodeEncodeError:
+        return False
+print(''.join(itertools.islice((chr(cp) for cp in range(0x4E00, 0x5200) if storable(chr(cp))), 400)))")
 [ "${#kanji}" -eq 400 ] || fail "found ${#kanji} kanji instead of 400"
 # Shift held over letters around them; the nested slot types a short text per level.
 write_keys \
