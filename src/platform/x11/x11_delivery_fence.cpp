@@ -1,7 +1,6 @@
 // When typed keys have been delivered, and when the focused client has read them.
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <thread>
 
@@ -47,7 +46,7 @@ void X11Desktop::input_barrier() {
     while (key_is_down(fenceCode_) != down && t.elapsed() < 1000) {
       // A press of the STOP key freezes the keyboard until it is read: the
       // program's events must run for our keys to go on.
-      if (typing_ && typingStop_ && QCoreApplication::instance()) QCoreApplication::processEvents();
+      if (lets_events_run()) QCoreApplication::processEvents();
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   }
@@ -114,15 +113,6 @@ void X11Desktop::start_watching() {
     XRecordFreeContext(dpy_, recCtx_);
     recCtx_ = 0;
   }
-}
-
-bool process_stopped(qint64 pid) {
-  if (pid <= 0) return false;
-  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray stat = f.read(512);
-  const int close = stat.lastIndexOf(')');
-  return close >= 0 && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
 }
 
 // The client of the focused window is the one whose fetches count.

@@ -14,8 +14,8 @@
 
 #include <array>
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -124,6 +124,8 @@ class X11Desktop final : public Desktop {
   void type_taps(const std::vector<Tap>& taps);
   bool typing_stopped();
   bool wait_readable(int fd, int ms);
+  // Inside a key text with a stop check: waits let the program's events run.
+  bool lets_events_run() const { return typing_ && typingStop_ && QCoreApplication::instance(); }
   void set_mods(unsigned mods);
   void tap_key(KeyCode kc);
   void resume_stop_key();

@@ -64,7 +64,7 @@ bool X11Desktop::typing_stopped() {
 // a STOP ends the wait at once (false).
 bool X11Desktop::wait_readable(int fd, int ms) {
   if (ms <= 0) return false;
-  if (!typing_ || !typingStop_ || !QCoreApplication::instance()) {
+  if (!lets_events_run()) {
     if (fd < 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       return false;

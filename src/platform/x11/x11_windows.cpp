@@ -59,15 +59,28 @@ void let_events_run(int ms) {
   }
 }
 
+// The state letter of /proc/PID/stat (R, S, T, Z, …); 0 when it cannot be read.
+char process_state(qint64 pid) {
+  if (pid <= 0 || pid > 0x7fffffff) return 0;
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.read(512);
+  const int close = stat.lastIndexOf(')');
+  return close >= 0 && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
 }  // namespace
 
 bool process_alive(qint64 pid) {
   if (pid <= 0 || pid > 0x7fffffff) return false;
-  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly)) return ::kill(static_cast<pid_t>(pid), 0) == 0;
-  const QByteArray stat = f.read(512);
-  const int close = stat.lastIndexOf(')');
-  return close >= 0 && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+  const char state = process_state(pid);
+  if (!state) return ::kill(static_cast<pid_t>(pid), 0) == 0;
+  return state != 'Z' && state != 'X';
+}
+
+bool process_stopped(qint64 pid) {
+  const char state = process_state(pid);
+  return state == 'T' || state == 't';
 }
 
 // Asks the X-Resource extension about the client that owns a resource.

@@ -21,17 +21,8 @@
 source "$(dirname "$0")/lib.sh"
 ending=${3:?usage: endings.sh VIMBLE PROBE ENDING}
 
-# 400 distinct kanji that code page 932 can store. One process, and no pipe
-# that a reader closing early could fail under pipefail.
-kanji=$(python3 -c "
-import itertools
-def storable(c):
-    try:
-        c.encode('cp932')
-        return True
-    except UnicodeEncodeError:
-        return False
-print(''.join(itertools.islice((chr(cp) for cp in range(0x4E00, 0x5200) if storable(chr(cp))), 400)))")
+# 400 distinct kanji that code page 932 can store.
+kanji=$(cp932_kanji 400 0x5200)
 [ "${#kanji}" -eq 400 ] || fail "found ${#kanji} kanji instead of 400"
 # Shift held over letters around them; the nested slot types a short text per level.
 write_keys \
@@ -49,26 +40,6 @@ make_target
 } | write_command_file run "$target"
 
 keys_down() { "$PROBE" keys; }
-# As start_vimble, with vimble's standard error kept. Job control on: a
-# script's background job would otherwise start with SIGINT ignored, which
-# vimble respects, as a program started from a desktop session never has.
-start_vimble_logged() {
-  set -m
-  "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
-  set +m
-  vimble_pid=$!
-  # The window manager reloads its key bindings on every keyboard map change:
-  # after a run that changed it hundreds of times it may map the panel late.
-  # xdotool itself can fail while the map changes under it: asked again.
-  panel=""
-  for _ in $(seq 1 600); do
-    panel=$(xdotool search --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
-    [ -n "$panel" ] && break
-    sleep 0.1
-  done
-  [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
-  locate_grid
-}
 dump_map() { xkbcomp -xkb "$DISPLAY" "$1" 2>/dev/null; }
 same_map() { dump_map "$work/after.xkb" && cmp -s "$work/before.xkb" "$work/after.xkb"; }
 no_keys_down() { [ -z "$(keys_down)" ]; }

@@ -41,6 +41,21 @@ eventually() {
 # Texts the program reads are Shift_JIS (code page 932); the scripts are UTF-8.
 sjis() { printf %s "$1" | iconv -f UTF-8 -t CP932; }
 
+# The first COUNT kanji from U+4E00 (below LAST, U+9FA0 unless given) that
+# code page 932 can store, each once. One process, and no pipe that a reader
+# closing early could fail under pipefail.
+cp932_kanji() {
+  python3 -c "
+import itertools
+def storable(c):
+    try:
+        c.encode('cp932')
+        return True
+    except UnicodeEncodeError:
+        return False
+print(''.join(itertools.islice((chr(cp) for cp in range(0x4E00, ${2:-0x9FA0}) if storable(chr(cp))), $1)))"
+}
+
 # key.txt from lines given as arguments, CR LF.
 write_keys() {
   : > "$VIMBLE_HOME/key.txt"
@@ -129,6 +144,27 @@ start_vimble() {
   vimble_pid=$!
   panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
   [ -n "$panel" ] || fail "no panel window"
+  locate_grid
+}
+
+# As start_vimble, with vimble's standard error kept. Job control on: a
+# script's background job would otherwise start with SIGINT ignored, which
+# vimble respects, as a program started from a desktop session never has.
+start_vimble_logged() {
+  set -m
+  "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
+  set +m
+  vimble_pid=$!
+  # The window manager reloads its key bindings on every keyboard map change:
+  # after a run that changed it hundreds of times it may map the panel late.
+  # xdotool itself can fail while the map changes under it: asked again.
+  panel=""
+  for _ in $(seq 1 600); do
+    panel=$(xdotool search --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
+    [ -n "$panel" ] && break
+    sleep 0.1
+  done
+  [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
   locate_grid
 }
 

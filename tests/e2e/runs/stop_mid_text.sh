@@ -18,16 +18,7 @@ if [ "$ending" = key_ascii ]; then
 else
   # The first 5,000 kanji that code page 932 can store, each once.
   count=5000 width=3
-  text=$(python3 -c "
-import itertools
-def storable(c):
-    try:
-        c.encode('cp932')
-        return True
-    except UnicodeEncodeError:
-        return False
-kanji = (chr(cp) for cp in range(0x4E00, 0x9FA0) if storable(chr(cp)))
-print(''.join(itertools.islice(kanji, $count)))")
+  text=$(cp932_kanji $count)
 fi
 [ "${#text}" -eq "$count" ] || fail "found ${#text} characters instead of $count"
 write_keys "1,J,,${text}" '1,AFTER,,after'
@@ -45,13 +36,7 @@ some() { [ "$(stat -c %s "$out")" -ge $((300 * width)) ]; }
 
 write_settings
 : > "$out"
-set -m
-"$VIMBLE" 2>>"$work/stderr" & pids+=($!)
-set +m
-vimble_pid=$!
-panel=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
-[ -n "$panel" ] || fail "no panel window"
-locate_grid
+start_vimble_logged
 launch_target
 dump_map "$work/before.xkb"
 click_slot 1
