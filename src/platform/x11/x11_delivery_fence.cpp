@@ -58,7 +58,10 @@ void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
   // change may still be on its way in when the fence is set.
   // The recorded stream is in the server's order: our own fence change comes
   // first, then the client's fetches that can answer it.
-  if (data->category == XRecordFromClient && data->id_base == d->ownClient_ && data->data_len >= 2 &&
+  if (data->category == XRecordFromClient && data->id_base == d->watchedClient_ && d->watchedClient_ != 0 &&
+      data->data_len >= 1 && data->data[0] == 61 /* X_ClearArea */) {
+    d->on_expose_answer(data);
+  } else if (data->category == XRecordFromClient && data->id_base == d->ownClient_ && data->data_len >= 2 &&
       data->data[0] == 100 /* X_ChangeKeyboardMapping */ && data->data[4] == d->fenceCode_) {
     d->fenceSeen_ = true;
   } else if (data->category == XRecordFromClient && data->id_base == d->watchedClient_ && d->watchedClient_ != 0 &&
@@ -94,15 +97,15 @@ void X11Desktop::start_watching() {
   int major = 0, minor = 0, xkbOpcode = 0, ev = 0, err = 0;
   if (!XRecordQueryVersion(dpy_, &major, &minor)) return;
   if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
-  XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
-  if (!ranges[0] || !ranges[1]) return;
+  XRecordRange* ranges[3] = {XRecordAllocRange(), XRecordAllocRange(), XRecordAllocRange()};
+  if (!ranges[0] || !ranges[1] || !ranges[2]) return;
   ranges[0]->core_requests.first = ranges[0]->core_requests.last = 100;  // X_ChangeKeyboardMapping (our fence)
+  ranges[2]->core_requests.first = ranges[2]->core_requests.last = 61;   // X_ClearArea (Expose answers)
   ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(xkbOpcode);
   ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_kbGetMap;
   XRecordClientSpec all = XRecordAllClients;
-  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 2);
-  XFree(ranges[0]);
-  XFree(ranges[1]);
+  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 3);
+  for (XRecordRange* r : ranges) XFree(r);
   XSync(dpy_, False);
   if (!recCtx_) return;
   recDpy_ = XOpenDisplay(DisplayString(dpy_));

@@ -123,6 +123,7 @@ class X11Desktop final : public Desktop {
   // Typing (x11_typing.cpp) -----------------------------------------------
   void type_taps(const std::vector<Tap>& taps);
   bool typing_stopped();
+  void pace_typing();
   bool wait_readable(int fd, int ms);
   // Inside a key text with a stop check: waits let the program's events run.
   bool lets_events_run() const { return typing_ && typingStop_ && QCoreApplication::instance(); }
@@ -142,6 +143,15 @@ class X11Desktop final : public Desktop {
   bool ping_and_wait();
   void clear_fence();
   static void on_recorded(XPointer self, XRecordInterceptData* data);
+
+  // Expose barrier (x11_expose_barrier.cpp) -------------------------------
+  void find_expose_windows();
+  bool ask_expose();
+  bool expose_answered();
+  bool wait_expose(int ms);
+  bool keys_handled();
+  bool knows_exposer() const { return exposer_ && exposer_ == watchedClient_; }
+  void on_expose_answer(const XRecordInterceptData* data);
 
   // Pointer (x11_pointer.cpp) ---------------------------------------------
   void wait_button_state(unsigned button, bool down);
@@ -204,6 +214,18 @@ class X11Desktop final : public Desktop {
   int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
   unsigned long fenceAskedAt_ = 0;  // the fetch count when the last fence was set
   std::optional<Clock::time_point> unreadSince_;  // a restore waits for the client since then
+
+  // An Expose answered by drawing the exposed rectangle proves that the
+  // client has handled every key before it (x11_expose_barrier.cpp).
+  std::vector<Window> exposeWindows_;  // the watched window and its children
+  Window exposeWindowsOf_ = 0;
+  unsigned exposeStamp_ = 0;
+  int exposeY_ = 0, exposeHeight_ = 0;  // the rectangle the last Expose asked for
+  bool exposeAsked_ = false;
+  bool exposeAnswered_ = false;
+  int keysSinceExpose_ = 0;
+  XID exposer_ = 0;        // a client seen answering one
+  XID exposeSilent_ = 0;   // one that did not answer in time
 
   // A toolkit client answers _NET_WM_PING once its event loop gets there:
   // every key delivered before the ping has then been read and translated.

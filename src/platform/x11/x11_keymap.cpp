@@ -340,9 +340,27 @@ int X11Desktop::bind_for(const std::vector<Tap>& taps, size_t from, bool firstLe
     for (SpareSlot& s : spares_)
       if (s.bound && s.typedInto == pingWindow_ && !s.usedSinceSync) s.readConfirmed = true;
   }
-  if (needsSync && std::any_of(takers.begin(), takers.end(), unread) && !fence_and_wait() && wait_late_answer()) {
-    // Its keys have just been handled: the hold counts from now.
-    for (SpareSlot* s : takers) s->deliveredAt = Clock::now();
+  if (needsSync && std::any_of(takers.begin(), takers.end(), unread)) {
+    if (keys_handled()) {
+      for (SpareSlot* s : takers) s->readConfirmed = true;
+    } else if (stopHeard_) {
+      return 0;
+    } else {
+      // A client not yet known to answer Exposes is asked alongside the fence.
+      const bool asked = !knows_exposer() && watchedClient_ != exposeSilent_ && ask_expose();
+      if (!fence_and_wait() && wait_late_answer()) {
+        // Its keys have just been handled: the hold counts from now.
+        for (SpareSlot* s : takers) s->deliveredAt = Clock::now();
+      }
+      if (stopHeard_) return 0;
+      if (asked) {
+        if (wait_expose(opt_.pingTimeoutMs)) {
+          for (SpareSlot* s : takers) s->readConfirmed = true;
+        } else if (!stopHeard_) {
+          exposeSilent_ = watchedClient_;  // it does not draw what we expose: fence and hold
+        }
+      }
+    }
   }
   Clock::time_point ready{};
   // A client that answered the fence slowly is busy: give it more time. A
@@ -383,10 +401,13 @@ void X11Desktop::restore_spares() {
   }
   sync_spares();
   for (SpareSlot* s : changed) unconfirmed |= !s->readConfirmed;
-  bool read = true;
+  bool read = true, handled = false;
   if (unconfirmed) {
-    // A fence already set and not yet answered still tells when it is.
-    read = awaiting && !used ? late_fence_answer() : fence_and_wait();
+    // A fence or Expose already sent and not yet answered still tells when it is.
+    if (knows_exposer())
+      handled = read = awaiting && !used && exposeAsked_ ? expose_answered() : ask_expose() && wait_expose(opt_.fenceTimeoutMs);
+    else
+      read = awaiting && !used ? late_fence_answer() : fence_and_wait();
     if (read)
       for (SpareSlot* s : changed) {
         s->readConfirmed = true;
@@ -405,7 +426,8 @@ void X11Desktop::restore_spares() {
   const auto hold = std::chrono::milliseconds(std::max(opt_.remapHoldMs, std::min(1000, 3 * clientLagMs_)));
   Clock::time_point ready{};
   for (SpareSlot* s : changed) ready = std::max(ready, s->deliveredAt + hold);
-  pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
+  // A client that answered the Expose has handled its keys: no hold.
+  if (!handled) pause_for(std::chrono::duration_cast<std::chrono::microseconds>(ready - Clock::now()));
   for (SpareSlot* s : changed) {
     s->bound = 0;
     s->awaitingRead = false;
@@ -423,7 +445,8 @@ bool X11Desktop::reader_may_still_read(Clock::time_point since) {
   if (!recDpy_ || !watchedClient_ || !fenceCode_ || !watchedWindow_) return false;
   if (Clock::now() - since >= std::chrono::milliseconds(opt_.readPatienceMs)) return false;
   if (!window_exists(watchedWindow_)) return false;
-  if (watched_has_focus()) return true;
+  // An Expose reaches the client wherever the focus is.
+  if (knows_exposer() || watched_has_focus()) return true;
   // The focus went elsewhere (a click on STOP moves it to the panel): no key
   // makes the client fetch the map now, so no fence can be answered. A
   // running client had its keys delivered before the focus left and reads

@@ -95,9 +95,31 @@ bool X11Desktop::wait_readable(int fd, int ms) {
   return readable;
 }
 
+// Keys a client known to answer Exposes may have been sent but not handled:
+// what a STOP cannot take back stays this short.
+constexpr int kUnhandledKeys = 32;
+
+// Every kUnhandledKeys / 2 keys an Expose goes out; the typing goes on only
+// once the one before has been answered, so the target is never more than
+// about kUnhandledKeys keys behind.
+void X11Desktop::pace_typing() {
+  if (++keysSinceExpose_ < kUnhandledKeys / 2 || !knows_exposer()) return;
+  if (exposeAsked_ && !expose_answered() && !wait_expose(opt_.readPatienceMs)) {
+    // Stopped, or the window is gone: the next barrier will tell.
+    exposeAsked_ = false;
+    keysSinceExpose_ = 0;
+    return;
+  }
+  keysSinceExpose_ = 0;
+  ask_expose();
+}
+
 void X11Desktop::type_taps(const std::vector<Tap>& taps) {
+  keysSinceExpose_ = 0;
   for (size_t i = 0; i < taps.size(); ++i) {
     if (typing_stopped()) break;
+    pace_typing();
+    if (stopHeard_) break;
     const Tap& t = taps[i];
     auto on = keys_.find(t.keysym);
     if (on != keys_.end()) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# An ending inside a long key text ends the typing there. A slot types 5,000
-# distinct kanji into the raw xterm and is ended once some have arrived, in
+# An ending inside a long key text ends the typing there. A slot types 20,000
+# kanji (5,000 distinct ones) into the raw xterm and is ended once some have arrived, in
 # the way given as the third argument:
 #   button   STOP clicked          key      the STOP key (Pause) pressed
 #   SIGTERM  the signal to vimble  close    the panel closed
@@ -16,9 +16,11 @@ if [ "$ending" = key_ascii ]; then
   count=20000 width=1
   text=$(python3 -c "import random; random.seed(7); print(''.join(random.choice('abcdefghijklmnopqrstuvwyz') for _ in range($count)))")
 else
-  # The first 5,000 kanji that code page 932 can store, each once.
-  count=5000 width=3
-  text=$(cp932_kanji $count)
+  # The first 5,000 kanji that code page 932 can store, each once, four
+  # times over: an xterm takes them in about a second.
+  count=20000 width=3
+  text=$(cp932_kanji 5000)
+  text=$text$text$text$text
 fi
 [ "${#text}" -eq "$count" ] || fail "found ${#text} characters instead of $count"
 write_keys "1,J,,${text}" '1,AFTER,,after'
