@@ -159,7 +159,7 @@ median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
 # RUNS runs into one target; sets exact_runs and the summary lines.
 summary=()
 stress_target() {
-  local kind=$1 title enter enter_byte i b t0 t1 secs verdict exact=0 times=() wrong=()
+  local kind=$1 title enter enter_byte i b t0 secs verdict exact=0 times=() wrong=()
   case $kind in
     xterm) make_target; title=e2e-target enter='\r' enter_byte=0d ;;
     qt) make_qt_target; title=vimble-qt-entry enter='\n' enter_byte=0a ;;
@@ -179,22 +179,33 @@ stress_target() {
     started() { stop_enabled || [ -s "$out" ]; }
     eventually started || fail "$kind run $i: the click started no run"
     wait_run_end "$enter_byte"
-    t1=$(date +%s%N)
     settle
-    secs=$(awk -v d=$((t1 - t0)) 'BEGIN { printf "%.1f", d / 1e9 }')
+    # From the click to the last byte's arrival (the file's last change).
+    secs=$(awk -v t0="$t0" -v t1="$(stat -c %.9Y "$out")" 'BEGIN { printf "%.1f", t1 - t0 / 1e9 }')
     times+=("$secs")
     verdict=$(compare "$work/want" "$out")
     echo "$kind run $i (block $((b + 1))): $verdict; ${secs} s"
     if [ "$verdict" = exact ]; then exact=$((exact + 1)); else wrong+=("run $i: ${verdict#WRONG }"); fi
   done
-  close_vimble
-  # A target the panel's Alt+F4 did not close goes now.
-  kill "$target_pid" 2>/dev/null || true
-  timeout 10 tail --pid="$target_pid" -f /dev/null 2>/dev/null || true
   local med
   med=$(median "${times[@]}")
   summary+=("$kind: $exact of $runs runs exact; median $med s a run ($(awk -v n="$chars" -v s="$med" 'BEGIN { printf "%.0f", (s > 0) ? n / s : 0 }') characters/s)")
   for b in "${wrong[@]}"; do summary+=("  $kind $b"); done
+  close_panel
+}
+
+# Closes the panel through the window manager; a loaded machine may take a
+# while. A panel still up after two minutes is ended, and the summary says so.
+close_panel() {
+  wmctrl -i -c "$(printf 0x%x "$panel")" || true
+  if ! timeout 120 tail --pid="$vimble_pid" -f /dev/null; then
+    summary+=("  (vimble did not end within 120 s of closing its panel; ended with SIGKILL)")
+    kill -KILL "$vimble_pid" 2>/dev/null || true
+  fi
+  wait "$vimble_pid" 2>/dev/null || true
+  # A target that closing the panel did not close goes now.
+  kill "$target_pid" 2>/dev/null || true
+  timeout 10 tail --pid="$target_pid" -f /dev/null 2>/dev/null || true
 }
 
 echo "== typing stress: $hogs busy loops on $(nproc) processors, $runs runs of $chars kanji" \
