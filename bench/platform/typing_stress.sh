@@ -12,7 +12,12 @@
 # Usage (or: cmake --build B --target bench_typing_stress):
 #   scripts/with-x bash bench/platform/typing_stress.sh VIMBLE RUNS_PROBE [QT_ENTRY]
 # Environment: HOGS (4), RUNS (10), CHARS (2000), TARGETS ("xterm qt"),
-# BLOCKS (3, fewer when the kanji run out; 1: the same text every run).
+# BLOCKS (3, fewer when the kanji run out; 1: the same text every run),
+# HOG_SESSIONS (own: each busy loop in a session of its own, as programs
+# started apart are; shared: all in this script's session). With the kernel's
+# autogroup scheduling (sched_autogroup_enabled) a session shares the
+# processors as one: busy loops in this script's session slow Vimble and the
+# X server, not the target, which Vimble starts in a session of its own.
 # Figures mean something from a build without sanitizers.
 source "$(cd "$(dirname "$0")/../.." && pwd)/tests/e2e/runs/lib.sh"
 hogs=${HOGS:-4}
@@ -20,6 +25,8 @@ runs=${RUNS:-10}
 chars=${CHARS:-2000}
 targets=${TARGETS:-xterm qt}
 max_blocks=${BLOCKS:-3}
+hog_sessions=${HOG_SESSIONS:-own}
+case $hog_sessions in own | shared) ;; *) echo "HOG_SESSIONS must be own or shared" >&2; exit 2 ;; esac
 [ "$max_blocks" -ge 1 ] && [ "$max_blocks" -le "$SLOTS" ] || { echo "BLOCKS must be 1 to $SLOTS" >&2; exit 2; }
 QT_ENTRY=""
 case " $targets " in
@@ -139,7 +146,10 @@ first = next((i for i, (a, b) in enumerate(zip(w, g)) if a != b), min(len(w), le
 def show(s, i):
     return f"{s[i]!r} U+{ord(s[i]):04X}" if i < len(s) else 'the end'
 missing = extra = replaced = 0
+stretches = []
 for op, a0, a1, b0, b1 in difflib.SequenceMatcher(None, w, g, autojunk=False).get_opcodes():
+    if op != 'equal':
+        stretches.append(f"{a0 + 1}-{a1}" if a1 > a0 + 1 else f"{a0 + 1}")
     if op == 'delete':
         missing += a1 - a0
     elif op == 'insert':
@@ -150,7 +160,8 @@ for op, a0, a1, b0, b1 in difflib.SequenceMatcher(None, w, g, autojunk=False).ge
         extra += max(0, (b1 - b0) - (a1 - a0))
 print(f"WRONG at character {first + 1} (expected {show(w, first)}, got {show(g, first)}); "
       f"{missing + extra + replaced} characters differ ({replaced} replaced, {missing} missing, {extra} extra); "
-      f"{len(g)} characters received of {len(w)}")
+      f"{len(g)} characters received of {len(w)}; "
+      f"differences at characters {', '.join(stretches[:6])}{' ...' if len(stretches) > 6 else ''}")
 PY
 }
 
@@ -208,10 +219,14 @@ close_panel() {
   timeout 10 tail --pid="$target_pid" -f /dev/null 2>/dev/null || true
 }
 
-echo "== typing stress: $hogs busy loops on $(nproc) processors, $runs runs of $chars kanji" \
+echo "== typing stress: $hogs busy loops (sessions: $hog_sessions; autogroup $(cat /proc/sys/kernel/sched_autogroup_enabled 2>/dev/null || echo '?')) on $(nproc) processors, $runs runs of $chars kanji" \
      "($distinct distinct over $nblocks block(s)) and Enter; targets: $targets"
 for ((i = 0; i < hogs; ++i)); do
-  sh -c 'while :; do :; done' & hog_pids+=($!)
+  if [ "$hog_sessions" = own ]; then
+    setsid sh -c 'while :; do :; done' & hog_pids+=($!)
+  else
+    sh -c 'while :; do :; done' & hog_pids+=($!)
+  fi
 done
 start=$(date +%s)
 for kind in $targets; do stress_target "$kind"; done
