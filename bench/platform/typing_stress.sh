@@ -145,21 +145,34 @@ g = got.decode('utf-8', errors='replace')
 first = next((i for i, (a, b) in enumerate(zip(w, g)) if a != b), min(len(w), len(g)))
 def show(s, i):
     return f"{s[i]!r} U+{ord(s[i]):04X}" if i < len(s) else 'the end'
-missing = extra = replaced = 0
 stretches = []
-for op, a0, a1, b0, b1 in difflib.SequenceMatcher(None, w, g, autojunk=False).get_opcodes():
-    if op != 'equal':
-        stretches.append(f"{a0 + 1}-{a1}" if a1 > a0 + 1 else f"{a0 + 1}")
-    if op == 'delete':
-        missing += a1 - a0
-    elif op == 'insert':
-        extra += b1 - b0
-    elif op == 'replace':
-        replaced += min(a1 - a0, b1 - b0)
-        missing += max(0, (a1 - a0) - (b1 - b0))
-        extra += max(0, (b1 - b0) - (a1 - a0))
-print(f"WRONG at character {first + 1} (expected {show(w, first)}, got {show(g, first)}); "
-      f"{missing + extra + replaced} characters differ ({replaced} replaced, {missing} missing, {extra} extra); "
+def stretch(a0, a1):
+    stretches.append(f"{a0 + 1}-{a1}" if a1 > a0 + 1 else f"{a0 + 1}")
+if len(w) == len(g):
+    # As many characters as typed: counted place by place.
+    bad = [i for i, (a, b) in enumerate(zip(w, g)) if a != b]
+    for i in bad:
+        if stretches and int(stretches[-1].split('-')[-1]) == i:
+            stretch(int(stretches.pop().split('-')[0]) - 1, i + 1)
+        else:
+            stretch(i, i + 1)
+    how = f"{len(bad)} characters differ (replaced in place)"
+else:
+    missing = extra = replaced = 0
+    for op, a0, a1, b0, b1 in difflib.SequenceMatcher(None, w, g, autojunk=False).get_opcodes():
+        if op == 'equal':
+            continue
+        stretch(a0, a1)
+        if op == 'delete':
+            missing += a1 - a0
+        elif op == 'insert':
+            extra += b1 - b0
+        else:
+            replaced += min(a1 - a0, b1 - b0)
+            missing += max(0, (a1 - a0) - (b1 - b0))
+            extra += max(0, (b1 - b0) - (a1 - a0))
+    how = f"{missing + extra + replaced} characters differ ({replaced} replaced, {missing} missing, {extra} extra)"
+print(f"WRONG at character {first + 1} (expected {show(w, first)}, got {show(g, first)}); {how}; "
       f"{len(g)} characters received of {len(w)}; "
       f"differences at characters {', '.join(stretches[:6])}{' ...' if len(stretches) > 6 else ''}")
 PY
