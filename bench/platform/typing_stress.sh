@@ -151,11 +151,19 @@ def stretch(a0, a1):
 if len(w) == len(g):
     # As many characters as typed: counted place by place.
     bad = [i for i, (a, b) in enumerate(zip(w, g)) if a != b]
+    spans = []
     for i in bad:
-        if stretches and int(stretches[-1].split('-')[-1]) == i:
-            stretch(int(stretches.pop().split('-')[0]) - 1, i + 1)
+        if spans and spans[-1][1] == i:
+            spans[-1][1] = i + 1
         else:
-            stretch(i, i + 1)
+            spans.append([i, i + 1])
+    for a0, a1 in spans:
+        stretch(a0, a1)
+        # Characters of another place of the text: keys that were read as
+        # what their keycodes meant at another moment.
+        j = w.find(g[a0:a1]) if a1 - a0 > 1 else -1
+        if j >= 0:
+            stretches[-1] += f" (got {j + 1}-{j + a1 - a0})"
     how = f"{len(bad)} characters differ (replaced in place)"
 else:
     missing = extra = replaced = 0
