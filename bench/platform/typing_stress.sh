@@ -27,7 +27,7 @@ targets=${TARGETS:-xterm qt}
 max_blocks=${BLOCKS:-3}
 hog_sessions=${HOG_SESSIONS:-own}
 case $hog_sessions in own | shared) ;; *) echo "HOG_SESSIONS must be own or shared" >&2; exit 2 ;; esac
-[ "$max_blocks" -ge 1 ] && [ "$max_blocks" -le "$SLOTS" ] || { echo "BLOCKS must be 1 to $SLOTS" >&2; exit 2; }
+if [ "$max_blocks" -lt 1 ] || [ "$max_blocks" -gt "$SLOTS" ]; then echo "BLOCKS must be 1 to $SLOTS" >&2; exit 2; fi
 QT_ENTRY=""
 case " $targets " in
   *" qt "*) QT_ENTRY=$(realpath "${3:?usage: typing_stress.sh VIMBLE RUNS_PROBE QT_ENTRY (or TARGETS=xterm)}") ;;
@@ -64,7 +64,7 @@ PY
 mapfile -t blocks < "$work/blocks"
 nblocks=${#blocks[@]}
 for b in "${blocks[@]}"; do [ "${#b}" -eq "$chars" ] || fail "a block has ${#b} characters instead of $chars"; done
-distinct=$(cat "$work/blocks" | tr -d '\n' | python3 -c 'import sys; print(len(set(sys.stdin.read())))')
+distinct=$(tr -d '\n' < "$work/blocks" | python3 -c 'import sys; print(len(set(sys.stdin.read())))')
 
 write_settings
 keys=()
@@ -188,7 +188,7 @@ PY
 
 median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
 
-# RUNS runs into one target; sets exact_runs and the summary lines.
+# RUNS runs into one target; adds its lines to the summary.
 summary=()
 stress_target() {
   local kind=$1 title enter enter_byte i b t0 secs verdict exact=0 times=() wrong=()
