@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vimble::x11 {
@@ -109,17 +110,29 @@ bool StopKeyGrab::grab(const QString& keyName, std::function<void()> onPress, QS
 void StopKeyGrab::find_lock_states() {
   XModifierKeymap* map = XGetModifierMapping(dpy_);
   std::vector<unsigned> locks{LockMask};
+  // A text being typed holds Shift, Ctrl, Alt or AltGr at times: a press of
+  // the STOP key then comes with them and must still be ours.
+  std::vector<unsigned> held{ShiftMask, ControlMask};
   if (map) {
     for (KeySym ks : {KeySym(XK_Num_Lock), KeySym(XK_Scroll_Lock)}) {
       const unsigned m = modifiers_of(map, XKeysymToKeycode(dpy_, ks));
       if (m && !(m & (ShiftMask | ControlMask))) locks.push_back(m);
     }
+    for (KeySym ks : {KeySym(XK_Alt_L), KeySym(XK_ISO_Level3_Shift)}) {
+      const unsigned m = modifiers_of(map, XKeysymToKeycode(dpy_, ks));
+      if (m && std::none_of(locks.begin(), locks.end(), [m](unsigned l) { return l & m; }) &&
+          std::find(held.begin(), held.end(), m) == held.end())
+        held.push_back(m);
+    }
     XFreeModifiermap(map);
   }
   lockMask_ = 0;
   for (unsigned m : locks) lockMask_ |= m;
+  heldMask_ = 0;
+  for (unsigned m : held) heldMask_ |= m;
   // Every combination of the locks, so that Caps Lock or Num Lock being on
-  // does not let the key through.
+  // does not let the key through, and of what typing holds.
+  locks.insert(locks.end(), held.begin(), held.end());
   states_.assign(1, 0);
   for (unsigned m : locks) {
     const size_t n = states_.size();
@@ -173,7 +186,7 @@ void StopKeyGrab::read_events() {
   while (XPending(dpy_) > 0) {
     XEvent e;
     XNextEvent(dpy_, &e);
-    if (e.type == KeyPress && e.xkey.keycode == code_ && !(e.xkey.state & ~lockMask_)) {
+    if (e.type == KeyPress && e.xkey.keycode == code_ && !(e.xkey.state & ~(lockMask_ | heldMask_))) {
       pressed = true;
       // From the press on, nothing typed may reach the target: the keys a
       // text still sends until the stop is heard, queued behind the frozen

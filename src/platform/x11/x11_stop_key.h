@@ -51,8 +51,9 @@ class StopKeyGrab {
   QString name_;
   KeySym keysym_ = 0;
   KeyCode code_ = 0;
-  std::vector<unsigned> states_;  // every combination of the lock modifiers
+  std::vector<unsigned> states_;  // every combination of the lock and held modifiers
   unsigned lockMask_ = 0;
+  unsigned heldMask_ = 0;  // modifiers a text being typed may hold
   bool held_ = false;
   bool suspended_ = false;
   bool holding_ = false;  // the whole keyboard is ours since a press

@@ -5,7 +5,7 @@
 #   button   STOP clicked          key      the STOP key (Pause) pressed
 #   SIGTERM  the signal to vimble  close    the panel closed
 #   key_ascii  the STOP key pressed and released at once inside 20,000 ASCII
-#            letters, which go out far faster than kanji
+#            capitals, which go out far faster than kanji, with Shift held
 # The text did not arrive whole, what arrived is a prefix of it and nothing
 # more arrives later, no key is down, and within a second of the run's end
 # the keyboard map dumped by xkbcomp equals the dump taken before the run.
@@ -14,7 +14,9 @@ ending=${3:?usage: stop_mid_text.sh VIMBLE PROBE ENDING}
 
 if [ "$ending" = key_ascii ]; then
   count=20000 width=1
-  text=$(python3 -c "import random; random.seed(7); print(''.join(random.choice('abcdefghijklmnopqrstuvwyz') for _ in range($count)))")
+  # Capitals: the typing holds Shift, and the STOP key pressed meanwhile
+  # comes with it.
+  text=$(python3 -c "import random; random.seed(7); print(''.join(random.choice('ABCDEFGHIJKLMNOPQRSTUVWYZ') for _ in range($count)))")
 else
   # The first 5,000 kanji that code page 932 can store, each once, four
   # times over: an xterm takes them in about a second.
