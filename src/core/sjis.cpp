@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -19,32 +20,44 @@ constexpr char16_t kNone = 0xFFFF;
 bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool is_trail(unsigned b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Code page 932 as two lookup tables, built once from the toolkit's converter.
+// Code page 932 as lookup tables, built from the toolkit's converter.
 // The converter alone does not do: it substitutes 0x1A / 0xFC 0xFC instead of
 // U+FFFD / "?", and a stateful decoder swallows a lead byte at the end of input.
-struct Cp932Tables {
-  std::array<char16_t, 256> single{};
-  std::array<char16_t, 0x10000> pair{};  // index lead << 8 | trail
-  // 0: none; 0x100 | b: single byte b; otherwise lead << 8 | trail.
-  std::array<uint16_t, 0x10000> encode{};
-
+// Built as far as they are used: a file in plain ASCII or half-width katakana
+// needs only the single bytes, one with a few kanji a few rows of pairs, and
+// only saving needs them all.
+class Cp932Tables {
+ public:
   Cp932Tables() {
-    single.fill(kNone);
-    pair.fill(kNone);
-    for (unsigned b = 0; b < 0x80; ++b) single[b] = char16_t(b);
-
-    // Every candidate byte form, each followed by a line feed, goes through the
-    // converter in one call; 0x0A is never a trail byte, so the pieces between
-    // line feeds line up with the candidates whatever the converter makes of
-    // an unassigned one.
-    std::vector<unsigned> candidates;
+    single_.fill(kNone);
+    pair_.fill(kNone);
+    for (unsigned b = 0; b < 0x80; ++b) single_[b] = char16_t(b);
+    std::vector<unsigned> bytes;
     for (unsigned b = 0x80; b < 0x100; ++b)
-      if (!is_lead(b)) candidates.push_back(b);
-    for (unsigned l = 0x81; l <= 0xFC; ++l) {
-      if (!is_lead(l)) continue;
-      for (unsigned t = 0x40; t <= 0xFC; ++t)
-        if (is_trail(t)) candidates.push_back(l << 8 | t);
-    }
+      if (!is_lead(b)) bytes.push_back(b);
+    decode_into(bytes, single_.data());
+  }
+
+  char16_t single(unsigned b) const { return single_[b]; }
+
+  // kNone when the pair is unassigned.
+  char16_t pair(unsigned lead, unsigned trail) {
+    std::call_once(rows_[lead], [this, lead] { build_row(lead); });
+    return pair_[lead << 8 | trail];
+  }
+
+  // 0: none; 0x100 | b: single byte b; otherwise lead << 8 | trail.
+  uint16_t encode(char16_t c) {
+    std::call_once(encodeBuilt_, [this] { build_encode(); });
+    return encode_[c];
+  }
+
+ private:
+  // Every candidate byte form, each followed by a line feed, goes through the
+  // converter in one call; 0x0A is never a trail byte, so the pieces between
+  // line feeds line up with the candidates whatever the converter makes of
+  // an unassigned one. to[c] gets the character of candidate c.
+  static void decode_into(const std::vector<unsigned>& candidates, char16_t* to) {
     QByteArray all;
     for (unsigned c : candidates) {
       if (c > 0xFF) all.append(char(c >> 8));
@@ -58,18 +71,29 @@ struct Cp932Tables {
       if (piece.size() != 1) continue;
       const char16_t c = piece.at(0).unicode();
       if (c == 0xFFFD || c == 0x1A || QChar::isSurrogate(c)) continue;
-      (candidates[i] > 0xFF ? pair[candidates[i]] : single[candidates[i]]) = c;
+      to[candidates[i]] = c;
     }
+  }
 
-    // Encoding: the converter's own choice where a character has several byte
-    // forms (NEC / IBM duplicates), kept only when it decodes back.
+  void build_row(unsigned lead) {
+    if (!is_lead(lead)) return;
+    std::vector<unsigned> pairs;
+    for (unsigned t = 0x40; t <= 0xFC; ++t)
+      if (is_trail(t)) pairs.push_back(lead << 8 | t);
+    decode_into(pairs, pair_.data());
+  }
+
+  // The converter's own choice where a character has several byte forms
+  // (NEC / IBM duplicates), kept only when it decodes back.
+  void build_encode() {
+    encode_.fill(0);
     for (unsigned b = 0; b < 0x100; ++b)
-      if (single[b] != kNone && encode[single[b]] == 0) encode[single[b]] = uint16_t(0x100 | b);
+      if (single_[b] != kNone && encode_[single_[b]] == 0) encode_[single_[b]] = uint16_t(0x100 | b);
     QString chars;
     for (unsigned code = 0x8100; code < 0x10000; ++code) {
-      const char16_t c = pair[code];
-      if (c == kNone || encode[c] != 0) continue;
-      encode[c] = uint16_t(code);  // first byte form, unless the converter prefers another
+      const char16_t c = pair(code >> 8, code & 0xFF);
+      if (c == kNone || encode_[c] != 0) continue;
+      encode_[c] = uint16_t(code);  // first byte form, unless the converter prefers another
       chars.append(QChar(c));
     }
     QString separated;
@@ -83,12 +107,18 @@ struct Cp932Tables {
       const QByteArray& f = forms[i];
       if (f.size() != 2) continue;
       const unsigned alt = unsigned(uchar(f[0])) << 8 | uchar(f[1]);
-      if (pair[alt] == chars.at(i).unicode()) encode[chars.at(i).unicode()] = uint16_t(alt);
+      if (pair_[alt] == chars.at(i).unicode()) encode_[chars.at(i).unicode()] = uint16_t(alt);
     }
   }
+
+  std::array<char16_t, 256> single_{};
+  std::array<char16_t, 0x10000> pair_{};  // index lead << 8 | trail
+  std::array<std::once_flag, 256> rows_;
+  std::array<uint16_t, 0x10000> encode_{};
+  std::once_flag encodeBuilt_;
 };
 
-const Cp932Tables& tables() {
+Cp932Tables& tables() {
   static const auto t = std::make_unique<Cp932Tables>();
   return *t;
 }
@@ -109,17 +139,17 @@ constexpr std::pair<char16_t, char16_t> kLookalikes[] = {
 };
 
 // The byte form of c (see Cp932Tables::encode), a look-alike's when c has none.
-uint16_t encoding_of(const Cp932Tables& t, char16_t c) {
-  if (t.encode[c] != 0) return t.encode[c];
+uint16_t encoding_of(Cp932Tables& t, char16_t c) {
+  if (const uint16_t e = t.encode(c)) return e;
   for (const auto& [from, to] : kLookalikes)
-    if (from == c) return t.encode[to];
+    if (from == c) return t.encode(to);
   return 0;
 }
 
 }  // namespace
 
 QString unstorable_characters(const QString& text, int max) {
-  const Cp932Tables& t = tables();
+  Cp932Tables& t = tables();
   QString out;
   int count = 0;
   for (qsizetype i = 0; i < text.size() && count < max;) {
@@ -139,7 +169,7 @@ QString unstorable_characters(const QString& text, int max) {
 }
 
 QByteArray to_sjis(const QString& text) {
-  const Cp932Tables& t = tables();
+  Cp932Tables& t = tables();
   QByteArray out;
   out.reserve(text.size() * 2);
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -164,7 +194,7 @@ QByteArray to_sjis(const QString& text) {
 }
 
 QString from_sjis(const QByteArray& bytes) {
-  const Cp932Tables& t = tables();
+  Cp932Tables& t = tables();
   QString out;
   out.reserve(bytes.size());
   const qsizetype n = bytes.size();
@@ -172,7 +202,7 @@ QString from_sjis(const QByteArray& bytes) {
     const unsigned b = uchar(bytes[i]);
     if (is_lead(b)) {
       if (i + 1 < n && is_trail(uchar(bytes[i + 1]))) {
-        const char16_t c = t.pair[b << 8 | uchar(bytes[i + 1])];
+        const char16_t c = t.pair(b, uchar(bytes[i + 1]));
         out.append(QChar(c == kNone ? char16_t(0xFFFD) : c));
         ++i;
       } else {
@@ -180,7 +210,7 @@ QString from_sjis(const QByteArray& bytes) {
       }
       continue;
     }
-    const char16_t c = t.single[b];
+    const char16_t c = t.single(b);
     out.append(QChar(c == kNone ? char16_t(0xFFFD) : c));
   }
   return out;

@@ -25,11 +25,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace vimble {
 
@@ -131,6 +133,33 @@ void save_on_exit() {
   std::fprintf(stderr, "vimble: the X connection closed: settings saved\n");
 }
 
+// Calls `then` from the event loop once the window has been painted on the
+// screen for the first time, or after `latestMs` if it never is.
+class AfterFirstExpose : public QObject {
+ public:
+  AfterFirstExpose(QWindow* window, int latestMs, std::function<void()> then)
+      : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+    QTimer::singleShot(latestMs, this, [this] { call(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // Queued: the window paints itself when this returns.
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+      QTimer::singleShot(0, this, [this] { call(); });
+    return false;
+  }
+
+ private:
+  void call() {
+    if (!then_) return;
+    parent()->removeEventFilter(this);
+    std::exchange(then_, nullptr)();
+  }
+  std::function<void()> then_;
+};
+
 }  // namespace
 
 int run_vimble(int argc, char** argv) {
@@ -196,10 +225,21 @@ int run_vimble(int argc, char** argv) {
   dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
+  // What the first panel does not need waits until it is on the screen: the
+  // desktop's own start-up work and the STOP key. A run that comes first
+  // does it first.
+  bool startedUp = false;
+  const std::function<void()> finishStartUp = [&] {
+    if (std::exchange(startedUp, true)) return;
+    desktop->finish_start_up();
+    start_stop_key(*desktop, panel, state.settings.stopKey);
+  };
+
   // A press on a slot's button in the instant its run ends finds the button
   // still disabled; it runs as soon as the run is over instead of being lost.
   panel.onDisabledButtonPress = [&interpreter](int n) { interpreter.disabled_button_pressed(n); };
-  panel.onButtonClick = [&interpreter, &panel](int n) {
+  panel.onButtonClick = [&interpreter, &panel, &finishStartUp](int n) {
+    finishStartUp();
     interpreter.click(n, panel.last_button_input_time());
     const int late = interpreter.take_late_click();
     if (late < 0) return;
@@ -266,7 +306,7 @@ int run_vimble(int argc, char** argv) {
   static const bool hooked = std::atexit(save_on_exit) == 0;
   if (hooked) saveOnExit = [&panel] { panel.save_at_end(); };
   panel.show();
-  start_stop_key(*desktop, panel, state.settings.stopKey);
+  new AfterFirstExpose(panel.windowHandle(), 1000, finishStartUp);
   panel.offer_recovered_set();
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
   if (wayland) {

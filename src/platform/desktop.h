@@ -99,6 +99,12 @@ class Desktop {
   // program"), when the name is no key, the keyboard lacks it, or another
   // program has taken it.
   virtual bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) = 0;
+
+  // The start-up work that showing the panel does not need (on X11: giving
+  // back what an ended Vimble left bound, the keyboard map, the watches that
+  // typing uses), called once the panel is shown. Typing, keys and buttons do
+  // it first when it has not been done yet.
+  virtual void finish_start_up() {}
 };
 
 }  // namespace vimble

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
+
 namespace vimble {
 namespace {
 
@@ -99,6 +101,29 @@ TEST(Sjis, EveryByteSequenceDecodesWithoutLosingFollowingText) {
     const QString text = from_sjis(bytes);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nZ"))) << b;
   }
+}
+
+// The tables are built a row of byte pairs at a time, as files need them:
+// each pair still reads as the toolkit's converter reads it alone.
+TEST(Sjis, EveryBytePairDecodesAsTheConverterReadsIt) {
+  QStringDecoder converter("windows-31j", QStringConverter::Flag::Stateless);
+  ASSERT_TRUE(converter.isValid());
+  int assigned = 0;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead >= 0xA0 && lead < 0xE0) continue;  // single bytes
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      QByteArray bytes;
+      bytes.append(char(lead));
+      bytes.append(char(trail));
+      const QString alone = converter.decode(bytes);
+      const bool mapped = alone.size() == 1 && alone.at(0) != QChar(0xFFFD) && alone.at(0) != QChar(0x1A) &&
+                          !alone.at(0).isSurrogate();
+      assigned += mapped;
+      EXPECT_EQ(from_sjis(bytes), mapped ? alone : QString(QChar(0xFFFD))) << std::hex << lead << ' ' << trail;
+    }
+  }
+  EXPECT_GT(assigned, 7800);
 }
 
 TEST(Sjis, EveryMappedCharacterEncodesToBytesThatDecodeBack) {

@@ -43,7 +43,7 @@ std::string this_host() {
 
 }  // namespace
 
-void X11Desktop::give_back_and_claim() {
+void X11Desktop::give_back_and_claim(bool claim) {
   // No other client may change the keyboard between our check and our change,
   // nor claim the same record.
   XGrabServer(dpy_);
@@ -56,6 +56,7 @@ void X11Desktop::give_back_and_claim() {
     if (name) XFree(name);
   }
   if (props) XFree(props);
+  std::vector<std::string> notices;
   for (Atom a : records) {
     if (XGetSelectionOwner(dpy_, a) != None) continue;  // its Vimble runs
     std::string text;
@@ -68,10 +69,10 @@ void X11Desktop::give_back_and_claim() {
         data && format == 8)
       text.assign(reinterpret_cast<const char*>(data), n);
     if (data) XFree(data);
-    if (const auto record = parse_binding_record(text)) give_back(*record);
+    if (const auto record = parse_binding_record(text)) notices.push_back(give_back(*record));
     XDeleteProperty(dpy_, root_, a);
   }
-  recordOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+  if (claim) recordOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
   for (int n = 0; n < kMaxRecords && recordOwner_; ++n) {
     const Atom a = atom(record_name(n).c_str());
     if (XGetSelectionOwner(dpy_, a) != None) continue;
@@ -81,12 +82,15 @@ void X11Desktop::give_back_and_claim() {
   }
   XUngrabServer(dpy_);
   XSync(dpy_, False);
+  // Said once the server has the keyboard back as it was.
+  for (const std::string& notice : notices)
+    if (!notice.empty()) std::fputs(notice.c_str(), stderr);
   host_ = this_host();
 }
 
 // Releases what the dead Vimble may have held and empties each keycode that
 // still holds exactly what it bound there.
-void X11Desktop::give_back(const BindingRecord& record) {
+std::string X11Desktop::give_back(const BindingRecord& record) {
   char keymap[32];
   XQueryKeymap(dpy_, keymap);
   int released = 0;
@@ -114,7 +118,7 @@ void X11Desktop::give_back(const BindingRecord& record) {
   }
 
   XkbDescPtr xkb = XkbGetMap(dpy_, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
-  if (!xkb) return;
+  if (!xkb) return {};
   auto content = [xkb](int kc) {
     KeyContent k;
     if (kc < xkb->min_key_code || kc > xkb->max_key_code) {
@@ -140,12 +144,11 @@ void X11Desktop::give_back(const BindingRecord& record) {
     XkbChangeMap(dpy_, xkb, &changes);
   }
   XkbFreeKeyboard(xkb, 0, True);
-  if (!codes.empty() || released > 0 || capsBack)
-    std::fprintf(stderr,
-                 "vimble: gave back %zu keycode(s)%s and released %d key(s) or button(s) left by Vimble "
-                 "process %lld on %s, which ended without cleaning up\n",
-                 codes.size(), capsBack ? ", turned Caps Lock back on" : "", released, record.pid,
-                 record.host.c_str());
+  if (codes.empty() && released == 0 && !capsBack) return {};
+  return "vimble: gave back " + std::to_string(codes.size()) + " keycode(s)" +
+         (capsBack ? ", turned Caps Lock back on" : "") + " and released " + std::to_string(released) +
+         " key(s) or button(s) left by Vimble process " + std::to_string(record.pid) + " on " + record.host +
+         ", which ended without cleaning up\n";
 }
 
 // Brings the record up to date with what we hold and have bound: written

@@ -25,11 +25,9 @@ int x_error_count() { return xErrors; }
 X11Desktop::X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& opt)
     : dpy_(dpy), xkbEventBase_(xkbEventBase), opt_(opt) {
   root_ = DefaultRootWindow(dpy_);
+  // Selected first: a change made before the keyboard is loaded reloads it.
   XkbSelectEvents(dpy_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                   XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
-  give_back_and_claim();
-  load_keyboard();
-  start_watching();
   restoreTimer_.setSingleShot(true);
   QObject::connect(&restoreTimer_, &QTimer::timeout, [this] {
     // Due while a text lets events run: the text's end starts it again.
@@ -37,7 +35,19 @@ X11Desktop::X11Desktop(Display* dpy, int xkbEventBase, const X11DesktopOptions& 
   });
 }
 
+// Round trips and a server grab that would hold up the panel's first map.
+void X11Desktop::finish_start_up() {
+  if (startedUp_) return;
+  startedUp_ = true;
+  give_back_and_claim();
+  load_keyboard();
+  start_watching();
+}
+
 X11Desktop::~X11Desktop() {
+  // A program that ends before its panel was shown still gives back what an
+  // ended Vimble left.
+  if (!startedUp_) give_back_and_claim(false);
   // Nobody is left to wait for a client that has not read its keys.
   ending_ = true;
   release_all();

@@ -95,6 +95,7 @@ class X11Desktop final : public Desktop {
   bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override {
     return stopKey_.grab(keyName, std::move(onPress), why);
   }
+  void finish_start_up() override;
 
  private:
   // Keyboard map and spare keycodes (x11_keymap.cpp) ----------------------
@@ -116,8 +117,10 @@ class X11Desktop final : public Desktop {
   std::vector<uint32_t> written_syms(const std::array<KeySym, 4>& bound) const;
 
   // The record of our changes on the root window (x11_binding_record.cpp) --
-  void give_back_and_claim();
-  void give_back(const BindingRecord& record);
+  // Without claim, only gives back what ended Vimbles left.
+  void give_back_and_claim(bool claim = true);
+  // What it gave back, as a line for standard error; empty when nothing.
+  std::string give_back(const BindingRecord& record);
   void update_record();
 
   // Typing (x11_typing.cpp) -----------------------------------------------
@@ -187,6 +190,7 @@ class X11Desktop final : public Desktop {
   int xkbEventBase_;
   X11DesktopOptions opt_;
   QTimer restoreTimer_;
+  bool startedUp_ = false;  // finish_start_up has run
 
   int group_ = 0;
   std::unordered_map<KeySym, KeyPos> keys_;

@@ -13,6 +13,7 @@
 namespace vimble::x11 {
 
 void X11Desktop::mouse_event(int flags, int x, int y) {
+  finish_start_up();
   const int screen = DefaultScreen(dpy_);
   const bool absolute = flags & MOUSEEVENTF_ABSOLUTE;
   const int px = absolute_to_pixel(x, DisplayWidth(dpy_, screen));

@@ -153,6 +153,7 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
                                 .arg(text);
     return false;
   }
+  finish_start_up();
   check_keyboard_changes();
   watch_focus_client();
 
@@ -225,6 +226,7 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
 }
 
 void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
+  finish_start_up();
   const KeySym ks = vk_keysym(vk);
   if (!ks) {
     qWarning("keybd_event: unknown virtual-key code %d", vk);

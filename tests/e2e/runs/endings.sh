@@ -127,9 +127,9 @@ case $ending in
       mine=$(head -1 <<<"$listed")
       "$PROBE" bind "$mine" F13
     fi
-    # The next start gives back what the ended one left.
+    # The next start gives back what the ended one left, once its panel is up.
     start_vimble_logged
-    grep -q 'gave back' "$work/stderr" || fail "$ending: the next start said nothing: $(cat "$work/stderr")"
+    eventually grep -q 'gave back' "$work/stderr" || fail "$ending: the next start said nothing: $(cat "$work/stderr")"
     if [ "$ending" = rebound ]; then
       [ "$("$PROBE" syms "$mine" | sort -u)" = F13 ] || fail "rebound: the user's key was changed: $("$PROBE" syms "$mine")"
       for kc in $listed; do
@@ -154,6 +154,8 @@ case $ending in
     eventually two_panels || fail "two: the second vimble showed no panel: $(cat "$work/stderr2")"
     # The run goes on through the second start and types every character.
     expect_out "AB${kanji}CD" "two: the whole text"
+    # Its start-up ends with the STOP key, which the first one holds.
+    eventually grep -q 'STOP key' "$work/stderr2" || fail "two: the second vimble did not finish starting: $(cat "$work/stderr2")"
     ! grep -q 'gave back' "$work/stderr2" || fail "two: the second vimble took the first one's bindings: $(cat "$work/stderr2")"
     kill "$second"
     close_vimble ;;
