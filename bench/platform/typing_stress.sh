@@ -43,25 +43,17 @@ stop_hogs() {
 }
 trap 'stop_hogs; cleanup' EXIT
 
-# Blocks of CHARS kanji, one a line; disjoint while the 6,681 that code page
-# 932 stores between U+4E00 and U+9FA0 last, else one block that repeats them.
-python3 - "$chars" "$max_blocks" > "$work/blocks" <<'PY'
-import sys
-n, most = int(sys.argv[1]), int(sys.argv[2])
-def storable(c):
-    try:
-        c.encode('cp932')
-        return True
-    except UnicodeEncodeError:
-        return False
-pool = [chr(cp) for cp in range(0x4E00, 0x9FA0) if storable(chr(cp))]
-blocks = min(most, len(pool) // n)
-if blocks == 0:
-    print(''.join(pool[i % len(pool)] for i in range(n)))
-for b in range(blocks):
-    print(''.join(pool[b * n:(b + 1) * n]))
-PY
-mapfile -t blocks < "$work/blocks"
+# Blocks of CHARS kanji; disjoint while the 6,681 that code page 932 stores
+# between U+4E00 and U+9FA0 last, else one block that repeats them.
+pool=$(cp932_kanji $((chars * max_blocks)))
+blocks=()
+for ((b = 0; (b + 1) * chars <= ${#pool}; ++b)); do blocks+=("${pool:b * chars:chars}"); done
+if [ ${#blocks[@]} -eq 0 ]; then
+  block=$pool
+  while [ ${#block} -lt "$chars" ]; do block+=$pool; done
+  blocks=("${block:0:chars}")
+fi
+printf '%s\n' "${blocks[@]}" > "$work/blocks"
 nblocks=${#blocks[@]}
 for b in "${blocks[@]}"; do [ "${#b}" -eq "$chars" ] || fail "a block has ${#b} characters instead of $chars"; done
 distinct=$(tr -d '\n' < "$work/blocks" | python3 -c 'import sys; print(len(set(sys.stdin.read())))')
