@@ -42,6 +42,7 @@ void X11Desktop::finish_start_up() {
   give_back_and_claim();
   load_keyboard();
   start_watching();
+  start_sync();
 }
 
 X11Desktop::~X11Desktop() {

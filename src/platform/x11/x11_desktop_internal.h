@@ -156,6 +156,12 @@ class X11Desktop final : public Desktop {
   bool knows_exposer() const { return exposer_ && exposer_ == watchedClient_; }
   void on_expose_answer(const XRecordInterceptData* data);
 
+  // Frame synchronisation as the same proof (x11_sync_request.cpp) ---------
+  void start_sync();
+  void find_sync_counter();
+  void ask_sync();
+  bool sync_answered();
+
   // Pointer (x11_pointer.cpp) ---------------------------------------------
   void wait_button_state(unsigned button, bool down);
 
@@ -230,6 +236,11 @@ class X11Desktop final : public Desktop {
   int keysSinceExpose_ = 0;
   XID exposer_ = 0;        // a client seen answering one
   XID exposeSilent_ = 0;   // one that did not answer in time
+  bool syncAvailable_ = false;  // the server has the SYNC extension
+  Window syncWindow_ = 0;       // the watched top-level window, when it syncs
+  XID syncCounter_ = 0;
+  int64_t syncValue_ = 0;       // the value last asked for
+  bool syncAsked_ = false;
 
   // A toolkit client answers _NET_WM_PING once its event loop gets there:
   // every key delivered before the ping has then been read and translated.

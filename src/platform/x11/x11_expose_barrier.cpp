@@ -25,6 +25,7 @@ constexpr int kMaxExposeWindows = 8;
 void X11Desktop::find_expose_windows() {
   exposeWindows_.clear();
   exposeWindowsOf_ = watchedWindow_;
+  find_sync_counter();
   std::vector<Window> todo{watchedWindow_};
   while (!todo.empty() && static_cast<int>(exposeWindows_.size()) < kMaxExposeWindows) {
     const Window w = todo.front();
@@ -54,6 +55,7 @@ bool X11Desktop::ask_expose() {
   exposeAnswered_ = false;
   exposeAsked_ = true;
   const int errors = x_error_count();
+  ask_sync();
   for (Window w : exposeWindows_) {
     XEvent ev{};
     ev.xexpose.type = Expose;
@@ -80,6 +82,7 @@ bool X11Desktop::ask_expose() {
 bool X11Desktop::expose_answered() {
   if (!exposeAsked_ || !recDpy_) return false;
   XRecordProcessReplies(recDpy_);
+  if (!exposeAnswered_ && sync_answered()) exposeAnswered_ = true;
   if (exposeAnswered_) exposer_ = watchedClient_;
   return exposeAnswered_;
 }

@@ -114,6 +114,8 @@ QByteArray keymap_dump() {
 // characters byte for byte, and the keyboard map is as before afterwards.
 // --load: two busy processes compete for the processors meanwhile.
 // --no-pong: passed on to the entry, which then never answers pings.
+// --sync: passed on to the entry (the lagging reader), which then answers
+// through frame synchronisation instead of clearing what is exposed.
 int type_entry(Context& cx) {
   std::vector<std::unique_ptr<QProcess>> loads;
   if (cx.extra.contains("--load")) {
@@ -129,7 +131,9 @@ int type_entry(Context& cx) {
   check(!before.isEmpty(), "xkbcomp dumps the keyboard map");
   TypingTarget target;
   QString why;
-  const QStringList entryArgs = cx.extra.contains("--no-pong") ? QStringList{"--no-pong"} : QStringList{};
+  QStringList entryArgs;
+  for (const char* passed : {"--no-pong", "--sync"})
+    if (cx.extra.contains(passed)) entryArgs << passed;
   if (!target.start_entry(*cx.desktop, cx.recorder, entryArgs, &why)) {
     check(false, why);
     return 1;
@@ -399,7 +403,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: %s type-ascii|type-japanese|held-keys|mouse|activate|launch-errors [RECORDER]\n       %s type-entry ENTRY_PROGRAM [--load] [--no-pong]\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s type-ascii|type-japanese|held-keys|mouse|activate|launch-errors [RECORDER]\n       %s type-entry ENTRY_PROGRAM [--load] [--no-pong] [--sync]\n", argv[0], argv[0]);
     return 2;
   }
   Context cx;

@@ -6,15 +6,20 @@
 // map has been fetched, not once the keys have been handled, types wrong
 // characters into it. Like most Xlib programs it clears what is exposed and
 // does not answer _NET_WM_PING.
-// Usage: platform_lagging_reader OUTFILE   (OUTFILE.ready once mapped);
+// Usage: platform_lagging_reader OUTFILE [--sync]   (OUTFILE.ready once mapped);
 // each line is appended to OUTFILE when Return is pressed.
+// --sync: draws nothing on an Expose, but keeps the window manager's frame
+// synchronisation as toolkits do (_NET_WM_SYNC_REQUEST: after a request and
+// a configure, the counter takes the requested value once it has drawn).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/sync.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -62,6 +67,25 @@ int main(int argc, char** argv) {
   const long pid = getpid();
   XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
+  const bool sync = argc > 2 && std::strcmp(argv[2], "--sync") == 0;
+  XSyncCounter counter = 0;
+  const Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  const Atom syncRequest = XInternAtom(dpy, "_NET_WM_SYNC_REQUEST", False);
+  if (sync) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(dpy, &event, &error) || !XSyncInitialize(dpy, &major, &minor)) return 1;
+    XSyncValue zero;
+    XSyncIntToValue(&zero, 0);
+    counter = XSyncCreateCounter(dpy, zero);
+    Atom listed = syncRequest;
+    XSetWMProtocols(dpy, w, &listed, 1);
+    const long id = static_cast<long>(counter);
+    XChangeProperty(dpy, w, XInternAtom(dpy, "_NET_WM_SYNC_REQUEST_COUNTER", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+  }
+  XSyncValue asked;
+  XSyncIntToValue(&asked, 0);
+  enum { Idle, Requested, Configured } syncState = Idle;
   XWMHints hints{};
   hints.flags = InputHint;
   hints.input = True;
@@ -76,6 +100,18 @@ int main(int argc, char** argv) {
     if (ev.type == MapNotify && !ready) {
       ready = true;
       if (FILE* f = std::fopen((out + ".ready").c_str(), "w")) std::fclose(f);
+    } else if (ev.type == ClientMessage && sync && ev.xclient.message_type == protocols &&
+               static_cast<Atom>(ev.xclient.data.l[0]) == syncRequest) {
+      XSyncIntsToValue(&asked, static_cast<unsigned>(ev.xclient.data.l[2]), static_cast<int>(ev.xclient.data.l[3]));
+      syncState = Requested;
+    } else if (ev.type == ConfigureNotify && syncState == Requested) {
+      syncState = Configured;
+    } else if (ev.type == Expose && sync) {
+      if (syncState == Configured) {
+        XSyncSetCounter(dpy, counter, asked);
+        syncState = Idle;
+      }
+      XFlush(dpy);
     } else if (ev.type == Expose) {
       XClearArea(dpy, w, ev.xexpose.x, ev.xexpose.y, static_cast<unsigned>(ev.xexpose.width),
                  static_cast<unsigned>(ev.xexpose.height), False);
