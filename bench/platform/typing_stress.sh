@@ -83,12 +83,7 @@ launch() {
   rm -f "$out.ready"
   click_program
   eventually test -e "$out.ready" || fail "the program button started no target"
-  term=""
-  for _ in $(seq 1 300); do
-    term=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$term" ] && break
-    sleep 0.1
-  done
+  term=$(visible_window "$1" 300)
   [ -n "$term" ] || fail "no target window $1"
   target_pid=$(xdotool getwindowpid "$term")
 }

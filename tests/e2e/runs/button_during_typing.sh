@@ -4,15 +4,8 @@
 # on STOP or on the target made just as typing begins was left held.)
 source "$(dirname "$0")/lib.sh"
 
-# 300 distinct kanji: typing them takes a while.
-kanji=""
-n=0
-for ((cp = 0x4E00; n < 300; ++cp)); do
-  c=$(printf "\\u$(printf %04x $cp)")
-  printf %s "$c" | iconv -f UTF-8 -t CP932 >/dev/null 2>&1 || continue
-  kanji+=$c
-  n=$((n + 1))
-done
+# 3,000 distinct kanji: typing them takes a while, even into an xterm.
+kanji=$(cp932_kanji 3000)
 
 write_settings
 write_keys \

@@ -150,6 +150,18 @@ start_vimble() {
 # As start_vimble, with vimble's standard error kept. Job control on: a
 # script's background job would otherwise start with SIGINT ignored, which
 # vimble respects, as a program started from a desktop session never has.
+# The first visible window titled exactly $1, asked for up to $2 times a
+# tenth of a second apart; empty if none came.
+visible_window() {
+  local w="" i
+  for ((i = 0; i < $2; ++i)); do
+    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  printf %s "$w"
+}
+
 start_vimble_logged() {
   set -m
   "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
@@ -158,12 +170,7 @@ start_vimble_logged() {
   # The window manager reloads its key bindings on every keyboard map change:
   # after a run that changed it hundreds of times it may map the panel late.
   # xdotool itself can fail while the map changes under it: asked again.
-  panel=""
-  for _ in $(seq 1 600); do
-    panel=$(xdotool search --onlyvisible --name '^Vimble$' 2>/dev/null | head -1 || true)
-    [ -n "$panel" ] && break
-    sleep 0.1
-  done
+  panel=$(visible_window Vimble 600)
   [ -n "$panel" ] || fail "no panel window; vimble said: $(cat "$work/stderr")"
   locate_grid
 }
