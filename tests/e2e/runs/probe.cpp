@@ -132,6 +132,16 @@ int main(int argc, char** argv) {
       XNextEvent(d, &e);
     }
   }
+  if (argc == 2 && std::strcmp(argv[1], "keyboard-free") == 0) {
+    // Whether no client holds the keyboard grabbed (exit 0), taken and given
+    // back at once to find out.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    const int got = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (got == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XCloseDisplay(d);
+    return got == GrabSuccess ? 0 : 1;
+  }
   if (argc == 2 && std::strcmp(argv[1], "buttons") == 0) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;

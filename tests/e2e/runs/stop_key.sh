@@ -74,6 +74,12 @@ focus_target() {
   focused() { [ "$(xdotool getwindowfocus)" = "$xevwin" ]; }
   eventually focused || fail "the target does not have the focus"
 }
+# The STOP key takes the keyboard from its press until the stop is handled;
+# keys typed by hand come after that, as a user's would.
+stop_key_let_go() {
+  free() { "$PROBE" keyboard-free; }
+  eventually free || fail "the STOP key kept the keyboard grabbed"
+}
 # A key that xev must see after KEY, so that KEY was handled by then.
 marker() {
   local before
@@ -90,6 +96,7 @@ start_logged default
 # While no run goes on, the key does nothing, and the target does not get it.
 focus_target
 xdotool key Pause
+stop_key_let_go
 marker z
 no_key Pause "Pause with no run"
 
@@ -100,6 +107,7 @@ focus_target
 started=$(date +%s%N)
 xdotool key Pause
 wait_idle
+stop_key_let_go
 echo "the run ended $(( ($(date +%s%N) - started) / 1000000 )) ms after Pause"
 # Nothing after the wait, and the Pause never reached the target.
 marker y
@@ -110,6 +118,7 @@ no_key Pause "Pause during the wait"
 xdotool keydown Pause
 sleep 0.8
 xdotool keyup Pause
+stop_key_let_go
 marker v
 no_key Pause "Pause held down"
 
@@ -129,6 +138,7 @@ expect_presses 'Caps_Lock Num_Lock Caps_Lock w Caps_Lock' "before the wait, with
 focus_target
 xdotool key Pause
 wait_idle
+stop_key_let_go
 no_key Pause "Pause with Caps Lock and Num Lock on"
 xdotool key Caps_Lock Num_Lock
 expect_presses 'Caps_Lock Num_Lock Caps_Lock w Caps_Lock Caps_Lock Num_Lock' "the locks turned off"
@@ -153,6 +163,7 @@ expect_presses 'w F12 x w Pause' "Pause when F12 is the STOP key"
 stop_enabled || fail "Pause stopped the run although F12 is the STOP key"
 xdotool key F12
 wait_idle
+stop_key_let_go
 marker y
 expect_presses 'w F12 x w Pause y' "after the STOP key F12"
 close_vimble
