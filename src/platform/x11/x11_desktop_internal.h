@@ -168,6 +168,8 @@ class X11Desktop final : public Desktop {
   // Windows and processes (x11_windows.cpp) -------------------------------
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
   std::vector<Window> client_windows();
+  Window toplevel_of(Window w);
+  bool lists_protocol(Window w, const char* name);
   Window ping_window(Window focus);
   qint64 window_pid(Window w);
   bool wm_running();

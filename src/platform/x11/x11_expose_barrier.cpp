@@ -97,10 +97,11 @@ bool X11Desktop::wait_expose(int ms) {
     if (left <= 0 || stopHeard_) return false;
     // The server passes recorded requests on only when it sends a client
     // something else, and ClearArea has no reply: a round trip of ours makes
-    // it send them. Often at first, since a responsive client answers at once.
+    // it send them (reading a sync counter is one already). Often at first,
+    // since a responsive client answers at once.
     const qint64 slice = t.elapsed() < 50 ? 2 : 10;
     wait_readable(ConnectionNumber(recDpy_), static_cast<int>(std::min(left, slice)));
-    XSync(dpy_, False);
+    if (!syncAsked_) XSync(dpy_, False);
     if (sinceLook.elapsed() >= opt_.readRetryMs) {
       if (!window_exists(watchedWindow_)) return expose_answered();
       sinceLook.restart();

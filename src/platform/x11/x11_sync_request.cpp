@@ -17,27 +17,12 @@ void X11Desktop::find_sync_counter() {
   syncWindow_ = 0;
   syncCounter_ = 0;
   if (!syncAvailable_) return;
-  const Atom wmState = atom("WM_STATE");
-  const bool wm = wm_running();
-  for (Window w = watchedWindow_; w && w != root_;) {
-    Window r = 0, parent = 0, *kids = nullptr;
-    unsigned n = 0;
-    const int errors = x_error_count();
-    if (!XQueryTree(dpy_, w, &r, &parent, &kids, &n) || x_error_count() != errors) return;
-    if (kids) XFree(kids);
-    if (!cardinal_property(w, wmState, wmState).empty() || (!wm && parent == root_)) {
-      const Atom sync = atom("_NET_WM_SYNC_REQUEST");
-      bool listed = false;
-      for (unsigned long a : cardinal_property(w, atom("WM_PROTOCOLS"), XA_ATOM)) listed |= a == sync;
-      const auto counter = cardinal_property(w, atom("_NET_WM_SYNC_REQUEST_COUNTER"), XA_CARDINAL);
-      if (listed && !counter.empty() && counter[0]) {
-        syncWindow_ = w;
-        syncCounter_ = counter[0];
-      }
-      return;
-    }
-    w = parent;
-  }
+  const Window top = toplevel_of(watchedWindow_);
+  if (!top || !lists_protocol(top, "_NET_WM_SYNC_REQUEST")) return;
+  const auto counter = cardinal_property(top, atom("_NET_WM_SYNC_REQUEST_COUNTER"), XA_CARDINAL);
+  if (counter.empty() || !counter[0]) return;
+  syncWindow_ = top;
+  syncCounter_ = counter[0];
 }
 
 // Asks for the next value: the request, then a configure of the window as

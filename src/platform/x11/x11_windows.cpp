@@ -160,23 +160,32 @@ std::vector<Window> X11Desktop::client_windows() {
 
 // The top-level client window (the one with WM_STATE, or a top-level without
 // a window manager) that holds the input focus, when it answers _NET_WM_PING.
-Window X11Desktop::ping_window(Window focus) {
+// The top-level window (the one the window manager manages) that holds w.
+Window X11Desktop::toplevel_of(Window w) {
   const Atom wmState = atom("WM_STATE");
   const bool wm = wm_running();
-  for (Window w = focus; w && w != root_;) {
+  while (w && w != root_) {
     Window r = 0, parent = 0, *kids = nullptr;
     unsigned n = 0;
-    if (!XQueryTree(dpy_, w, &r, &parent, &kids, &n)) return 0;
+    const int errors = x_error_count();
+    if (!XQueryTree(dpy_, w, &r, &parent, &kids, &n) || x_error_count() != errors) return 0;
     if (kids) XFree(kids);
-    if (!cardinal_property(w, wmState, wmState).empty() || (!wm && parent == root_)) {
-      const Atom pingAtom = atom("_NET_WM_PING");
-      bool ping = false;
-      for (unsigned long a : cardinal_property(w, atom("WM_PROTOCOLS"), XA_ATOM)) ping |= a == pingAtom;
-      return ping ? w : 0;
-    }
+    if (!cardinal_property(w, wmState, wmState).empty() || (!wm && parent == root_)) return w;
     w = parent;
   }
   return 0;
+}
+
+bool X11Desktop::lists_protocol(Window w, const char* name) {
+  const Atom wanted = atom(name);
+  for (unsigned long a : cardinal_property(w, atom("WM_PROTOCOLS"), XA_ATOM))
+    if (a == wanted) return true;
+  return false;
+}
+
+Window X11Desktop::ping_window(Window focus) {
+  const Window top = toplevel_of(focus);
+  return top && lists_protocol(top, "_NET_WM_PING") ? top : 0;
 }
 
 qint64 X11Desktop::window_pid(Window w) {
