@@ -1,6 +1,7 @@
 #pragma once
 // The one object that owns what lives from start-up to the end of the program.
 // Windows and the interpreter receive it by reference; there are no globals.
+#include "core/hotkeys.h"
 #include "core/types.h"
 
 #include <array>
@@ -26,6 +27,8 @@ struct AppState {
   StoredSet storedSet;
 
   PanelSettings settings;
+  // The slots' hotkeys of every command file (the settings store keeps them).
+  HotkeyStore hotkeys;
   int16_t recentIndex = -1;
   uint8_t markedRecentItem = 0;
   std::array<RecentMenuItem, 11> recentItems;

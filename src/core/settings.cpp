@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "core/hotkeys.h"
 #include "core/numbers.h"
 #include "core/sjis.h"
 
@@ -74,6 +75,8 @@ void setting_read(AppState& state) {
                                                               : stopKey.toString())
                       .trimmed();
     }
+    store.endGroup();
+    read_hotkeys(store, state.hotkeys);
   }
   // The stored address has no effect: the built-in page always wins.
   s.supportAddress = builtin_support_address(state);
@@ -106,6 +109,7 @@ void setting_write(const AppState& state) {
     put("fontsz", s.fontAutoFit);
     store.setValue(QStringLiteral("StopKey"), s.stopKey);
     store.endGroup();
+    write_hotkeys(store, state.hotkeys);
     store.sync();
   }
   QStringList lines;
@@ -129,12 +133,17 @@ void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int 
   setting_write(state);
 }
 
-QString find_program_folder(const QString& exeDir, const QString& appName) {
+QString locate_program_folder(const QString& exeDir) {
   const QString home = qEnvironmentVariable("VIMBLE_HOME");
   if (!home.isEmpty()) return QDir::cleanPath(home);
   if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) return QDir::cleanPath(exeDir);
+  return data_home() + QStringLiteral("/vimble");
+}
 
-  const QString folder = data_home() + QStringLiteral("/vimble");
+QString find_program_folder(const QString& exeDir, const QString& appName) {
+  const QString folder = locate_program_folder(exeDir);
+  if (!qEnvironmentVariableIsEmpty("VIMBLE_HOME") || folder == QDir::cleanPath(exeDir)) return folder;
+
   const bool firstStart = !QFileInfo::exists(folder);
   QDir().mkpath(folder);
   const QString shared = QDir::cleanPath(exeDir + QStringLiteral("/../share/vimble"));

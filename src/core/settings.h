@@ -31,5 +31,7 @@ void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int 
 // with key.txt, ReadMe.txt and help.html from exeDir or <exeDir>/../share/vimble;
 // when it is created, also with sample.vmb as the recent file (<appName>.ini).
 QString find_program_folder(const QString& exeDir, const QString& appName = QStringLiteral("vimble"));
+// The same folder without creating or seeding anything.
+QString locate_program_folder(const QString& exeDir);
 
 }  // namespace vimble

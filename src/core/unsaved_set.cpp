@@ -1,5 +1,7 @@
 #include "core/unsaved_set.h"
 
+#include "core/hotkeys.h"
+
 #include "core/command_file.h"
 #include "core/recent.h"
 #include "core/sjis.h"
@@ -114,7 +116,18 @@ bool save_command_set(AppState& state, Dialogs& dialogs) {
         Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo);
     if (a != Dialogs::Answer::Yes) return false;
   }
-  return write_under(state, dialogs, name);
+  const QString hotkeysOf = hotkey_file_key(state);
+  if (!write_under(state, dialogs, name)) return false;
+  // The set keeps its hotkeys under its new name; a set that had no file yet
+  // hands them over.
+  const QString file = hotkey_file_key(state);
+  if (hotkeysOf.isEmpty()) {
+    move_hotkeys(state, hotkeysOf, file);
+  } else if (file != hotkeysOf && !state.hotkeys.count(file)) {
+    const auto it = state.hotkeys.find(hotkeysOf);
+    if (it != state.hotkeys.end()) state.hotkeys[file] = it->second;
+  }
+  return true;
 }
 
 bool may_drop_unsaved_set(AppState& state, Dialogs& dialogs) {

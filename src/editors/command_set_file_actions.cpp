@@ -98,6 +98,7 @@ void CommandSetEditor::new_set() {
   savedRecentName_ = current_recent_name(state_);
   setAtOpening_ = current_set(state_);
   state_.recentIndex = -1;
+  state_.hotkeys.erase(QString());  // a new set starts without hotkeys
   program_->clear();
   state_.fileHeader.program.clear();
   reset_commands();

@@ -17,12 +17,14 @@ void centre_on(QWidget* window, const QWidget* over) {
 }
 
 void open_command_set_editor(AppState& state, Dialogs& dialogs, QWidget* parent,
-                             const std::function<void()>& closeTarget, QSize screenPixels) {
+                             const std::function<void()>& closeTarget, QSize screenPixels,
+                             const HotkeyCheck& hotkeyCheck) {
   CommandSetEditor editor(state, dialogs, parent);
   editor.onCloseTarget = closeTarget;
   editor.onCaptureRequested = [&](int k) { open_capture_window(editor, state.captureText, k, screenPixels); };
   editor.openKeyEditor = [&] {
     KeySequenceEditor keys(state, dialogs, &editor);
+    keys.hotkeyCheck = hotkeyCheck;
     centre_on(&keys, &editor);
     keys.exec();
   };

@@ -15,8 +15,11 @@ namespace vimble {
 // it; closeTarget is close_target(). screenPixels is the screen size, in real
 // pixels, that mouse texts replay onto (the capture window records against it).
 // Returns when the editor has closed.
+// hotkeyCheck tells whether a slot may take a hotkey (see KeySequenceEditor).
+using HotkeyCheck = std::function<bool(int slot, const QString& combination, QString* message)>;
 void open_command_set_editor(AppState& state, Dialogs& dialogs, QWidget* parent,
-                             const std::function<void()>& closeTarget, QSize screenPixels);
+                             const std::function<void()>& closeTarget, QSize screenPixels,
+                             const HotkeyCheck& hotkeyCheck = nullptr);
 
 // The command file chooser alone. Returns when it has closed.
 void open_command_file_chooser(AppState& state, Dialogs& dialogs, QWidget* parent,

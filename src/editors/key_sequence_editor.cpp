@@ -1,6 +1,7 @@
 #include "editors/key_sequence_editor.h"
 
 #include "editors/editor_look.h"
+#include "editors/hotkey_field.h"
 #include "ui/balloon.h"
 #include "ui/image_list.h"
 #include "ui/twips.h"
@@ -40,9 +41,10 @@ double tw(int pixels) { return pixels_to_twips(pixels); }
 
 }  // namespace
 
-KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& /*dialogs*/, QWidget* parent)
+KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      dialogs_(dialogs) {
   setObjectName(QStringLiteral("key_sequence_editor"));
   setWindowTitle(QStringLiteral("キーの設定"));
   setModal(true);
@@ -87,6 +89,21 @@ KeySequenceEditor::KeySequenceEditor(AppState& state, Dialogs& /*dialogs*/, QWid
   name_->setGeometry(twips_rect(720, 600, 2175, 375));
   name_->setFont(gothic_font(12));
   name_->setAccessibleName(QStringLiteral("名称"));
+  // The hotkey sits in the free row above the name.
+  auto* hotkeyLabel = new QLabel(QStringLiteral("ホットキー"), client_);
+  hotkeyLabel->setGeometry(twips_rect(120, 180, 480, 180));
+  hotkeyLabel->resize(std::max(hotkeyLabel->width(), hotkeyLabel->sizeHint().width()), hotkeyLabel->sizeHint().height());
+  hotkey_ = new HotkeyField(client_);
+  const int hotkeyLeft = std::max(name_->x(), hotkeyLabel->geometry().right() + 1 + twips_to_pixels(60));
+  hotkey_->setGeometry(hotkeyLeft, twips_to_pixels(120), name_->geometry().right() + 1 - hotkeyLeft,
+                       twips_to_pixels(330));
+  hotkeyLabel->move(hotkeyLabel->x(), hotkey_->y() + (hotkey_->height() - hotkeyLabel->height()) / 2);
+  hotkey_->accept = [this](const QString& combination) {
+    QString message;
+    if (!hotkeyCheck || hotkeyCheck(state_.currentSlot, combination, &message)) return true;
+    dialogs_.message(message, Dialogs::Icon::Exclamation);
+    return false;
+  };
 
   frame_ = new QGroupBox(QStringLiteral("繰り返し"), client_);
   frame_->setGeometry(twips_rect(3720, 480, 2775, 615));
@@ -200,6 +217,7 @@ void KeySequenceEditor::load() {
   const CommandSlot* s = slot();
   if (!s) s = &empty;
   name_->setText(s->name);
+  hotkey_->set_combination(slot_hotkey(state_, state_.currentSlot));
   (s->repeat == 1 ? on_ : off_)->setChecked(true);
   count_->setText(count_text(s->count));
   seq_.entries = display_entries(s->keys);
@@ -258,6 +276,7 @@ void KeySequenceEditor::store() {
     s->repeat = on_->isChecked() ? 1 : 0;
     s->count = count_value(count_->text());
     s->keys = stored_keys(seq_.entries);
+    set_slot_hotkey(state_, state_.currentSlot, hotkey_->combination());
   }
   accept();
 }

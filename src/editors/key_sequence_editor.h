@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QLineEdit;
 class QListWidget;
@@ -18,11 +20,16 @@ class QToolBar;
 namespace vimble {
 
 class Balloon;
+class HotkeyField;
 
 class KeySequenceEditor : public QDialog {
   Q_OBJECT
  public:
   KeySequenceEditor(AppState& state, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // Whether the slot may take this hotkey; when not, message says why (the
+  // editor shows it and keeps the old value). Unset: every combination.
+  std::function<bool(int slot, const QString& combination, QString* message)> hotkeyCheck;
 
   void add_key();
   void delete_key();
@@ -36,6 +43,7 @@ class KeySequenceEditor : public QDialog {
   void paste_settings();
 
   QLineEdit* name_box() const { return name_; }
+  HotkeyField* hotkey_field() const { return hotkey_; }
   QLineEdit* count_box() const { return count_; }
   QRadioButton* repeat_on() const { return on_; }
   QRadioButton* repeat_off() const { return off_; }
@@ -61,10 +69,12 @@ class KeySequenceEditor : public QDialog {
   void hover(int16_t id, int textIndex, double anchorXTw, double anchorYTw);
 
   AppState& state_;
+  Dialogs& dialogs_;
   KeySequence seq_;
   QWidget* client_;
   QToolBar* toolbar_;
   QLineEdit* name_;
+  HotkeyField* hotkey_;
   QGroupBox* frame_;
   QRadioButton* on_;
   QRadioButton* off_;

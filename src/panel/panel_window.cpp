@@ -1,5 +1,8 @@
 #include "panel/panel_window.h"
 
+#include "core/hotkeys.h"
+#include "panel/slot_commands.h"
+
 #include "core/command_file.h"
 #include "core/key_table.h"
 #include "core/numbers.h"
@@ -250,6 +253,7 @@ void PanelWindow::activation_step() {
   balloon_->item = -1;
   font_fit();
   if (state_.targetTaskId == 0 && button_count() > 0) buttons_[static_cast<size_t>(programButton_)]->setEnabled(true);
+  if (onButtonsUpdated) onButtonsUpdated();
 }
 
 void PanelWindow::sync_recent_menu() {
@@ -317,6 +321,9 @@ void PanelWindow::button_hover(int n) {
     balloon_->hide_balloon();
     return;
   }
+  // A slot's hotkey is shown with its name.
+  const QString hotkey = slot_hotkey(state_, button_slot(state_, *this, n));
+  if (!hotkey.isEmpty()) name += QStringLiteral("  [%1]").arg(hotkey);
   balloon_->set_caption(QLatin1Char(' ') + name + QLatin1Char(' '));
   const QRect g = buttons_[static_cast<size_t>(n)]->geometry();
   QRectF button_tw(pixels_to_twips(g.x()), pixels_to_twips(g.y()), pixels_to_twips(g.width()), pixels_to_twips(g.height()));

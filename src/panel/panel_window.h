@@ -45,6 +45,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   std::function<void()> onCloseTarget;      // close_target()
   std::function<void()> onStopRuns;         // ends the runs in progress, as STOP does
   std::function<void(int)> onDisabledButtonPress;  // left press on disabled button n
+  std::function<void()> onButtonsUpdated;   // the buttons show the current set (activation step)
   std::function<bool(const QUrl&)> urlOpener;  // default: the desktop's browser
   // Windows that come with later parts; their menu items stay absent until set.
   void set_command_settings_handler(std::function<void()> fn);

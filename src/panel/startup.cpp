@@ -9,8 +9,10 @@
 #include "exec/run_timers.h"
 #include "exec/file_choice_window.h"
 #include "panel/ending_signals.h"
+#include "panel/hotkey_binding.h"
 #include "panel/panel_window.h"
 #include "panel/single_instance.h"
+#include "panel/slot_commands.h"
 #include "panel/stop_key.h"
 #include "platform/x11/x11_desktop.h"
 #include "texteditor/editor_dialogs.h"
@@ -43,8 +45,24 @@ CommandLine parse_command_line(const QStringList& args, const QString& workingDi
     return cl;
   };
   bool optionsEnded = false;
-  for (const QString& arg : args) {
-    if (!optionsEnded && arg == QLatin1String("--")) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    const bool remote = !optionsEnded && (arg == QLatin1String("--press") || arg.startsWith(QLatin1String("--press=")) ||
+                                          arg == QLatin1String("--stop") || arg == QLatin1String("--list"));
+    if (remote) {
+      if (!cl.request.isEmpty() || !cl.file.isEmpty())
+        return fail(QStringLiteral("%1 goes alone").arg(arg.section(QLatin1Char('='), 0, 0)));
+      if (arg == QLatin1String("--press")) {
+        if (i + 1 >= args.size()) return fail(QStringLiteral("--press needs a slot number or name"));
+        cl.request = QStringLiteral("press ") + args[++i];
+      } else if (arg.startsWith(QLatin1String("--press="))) {
+        cl.request = QStringLiteral("press ") + arg.mid(8);
+      } else {
+        cl.request = arg.mid(2);
+      }
+      if (cl.request == QLatin1String("press ")) return fail(QStringLiteral("--press needs a slot number or name"));
+      cl.action = CommandLine::Action::Remote;
+    } else if (!optionsEnded && arg == QLatin1String("--")) {
       optionsEnded = true;
     } else if (!optionsEnded && (arg == QLatin1String("--help") || arg == QLatin1String("-h"))) {
       cl.action = CommandLine::Action::Help;
@@ -54,6 +72,8 @@ CommandLine parse_command_line(const QStringList& args, const QString& workingDi
       return cl;
     } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
       return fail(QStringLiteral("unknown option %1").arg(arg));
+    } else if (!cl.request.isEmpty()) {
+      return fail(QStringLiteral("a command file goes without --press, --stop and --list"));
     } else if (!cl.file.isEmpty()) {
       return fail(QStringLiteral("one command file at a time"));
     } else {
@@ -73,11 +93,17 @@ CommandLine parse_command_line(const QStringList& args, const QString& workingDi
 QString help_text() {
   return QStringLiteral(
       "Usage: vimble [FILE.vmb]\n"
+      "       vimble --press N|NAME | --stop | --list\n"
       "Vimble drives other programs for you: a floating panel of buttons that start a\n"
       "target program and replay stored key strokes, texts, waits and mouse clicks into it.\n"
       "\n"
       "  FILE.vmb     start with this command file loaded; when Vimble already runs for\n"
       "               the same program folder, that panel loads it and comes to the front\n"
+      "  --press N    click the button of slot N (1-based) on the running panel\n"
+      "  --press NAME click the button of the first slot named NAME\n"
+      "  --stop       stop the running panel's runs, as STOP does\n"
+      "  --list       print the running panel's slots: number, name, hotkey (tab-separated)\n"
+      "               exit codes: 0 done, 1 no running panel, 2 no such slot or bad arguments\n"
       "  -h, --help   show this help and exit\n"
       "  --version    show the version and exit\n"
       "\n"
@@ -120,6 +146,17 @@ void notice_xwayland_once(const QString& appName, Dialogs& dialogs) {
 int print(std::FILE* to, const QString& text, int code) {
   std::fputs(text.toLocal8Bit().constData(), to);
   return code;
+}
+
+// --press, --stop, --list: handed to the panel that runs for this program
+// folder; no display is needed and nothing is read or written here.
+int ask_panel(const QString& request) {
+  const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+  const QString folder = locate_program_folder(QFileInfo(exe.symLinkTarget()).absolutePath());
+  const InstanceAnswer answer = ask_running_copy(instance_key(folder), request);
+  if (!answer.reached) return print(stderr, QStringLiteral("vimble: no running panel for %1\n").arg(folder), 1);
+  if (answer.code == 0) return print(stdout, answer.text, 0);
+  return print(stderr, QStringLiteral("vimble: %1\n").arg(answer.text), answer.code);
 }
 
 // Set while the panel lives. Qt and Xlib end the process with exit() when
@@ -171,6 +208,7 @@ int run_vimble(int argc, char** argv) {
     case CommandLine::Action::Version: return print(stdout, version_line(), 0);
     case CommandLine::Action::Error:
       return print(stderr, QStringLiteral("vimble: %1\nTry 'vimble --help'.\n").arg(cl.error), 2);
+    case CommandLine::Action::Remote: return ask_panel(cl.request);
     case CommandLine::Action::Run: break;
   }
 
@@ -225,22 +263,36 @@ int run_vimble(int argc, char** argv) {
   dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
+  // Hotkeys run their slot as a click on its button would, once the key is
+  // let go; the grabs wait for the panel as the STOP key does.
+  std::function<void(int, quint32)> clickButton;
+  HotkeyBinding hotkeys(state, *desktop, [&](int slot) {
+    const int n = slot_button(state, panel, slot);
+    QPushButton* b = panel.button(n);
+    // A click cannot reach the panel while one of its windows waits for the user.
+    if (b && b->isEnabled() && b->isVisible() && !QApplication::activeModalWidget()) clickButton(n, 0);
+  });
+
   // What the first panel does not need waits until it is on the screen: the
-  // desktop's own start-up work and the STOP key. A run that comes first
-  // does it first.
+  // desktop's own start-up work, the STOP key and the hotkeys. A run that
+  // comes first does it first.
   bool startedUp = false;
   const std::function<void()> finishStartUp = [&] {
     if (std::exchange(startedUp, true)) return;
     desktop->finish_start_up();
     start_stop_key(*desktop, panel, state.settings.stopKey);
+    hotkeys.update();
+  };
+  panel.onButtonsUpdated = [&] {
+    if (startedUp) hotkeys.update();
   };
 
   // A press on a slot's button in the instant its run ends finds the button
   // still disabled; it runs as soon as the run is over instead of being lost.
   panel.onDisabledButtonPress = [&interpreter](int n) { interpreter.disabled_button_pressed(n); };
-  panel.onButtonClick = [&interpreter, &panel, &finishStartUp](int n) {
+  clickButton = [&interpreter, &panel, &finishStartUp](int n, quint32 time) {
     finishStartUp();
-    interpreter.click(n, panel.last_button_input_time());
+    interpreter.click(n, time);
     const int late = interpreter.take_late_click();
     if (late < 0) return;
     QMetaObject::invokeMethod(
@@ -251,12 +303,40 @@ int run_vimble(int argc, char** argv) {
         },
         Qt::QueuedConnection);
   };
+  panel.onButtonClick = [&clickButton, &panel](int n) { clickButton(n, panel.last_button_input_time()); };
+  // vimble --press, --stop, --list from scripts and compositor key bindings.
+  RemoteActions remote;
+  remote.press = [&](int n, QString* why) {
+    QPushButton* b = panel.button(n);
+    if (QApplication::activeModalWidget()) {
+      *why = QStringLiteral("the panel cannot be clicked now: one of its windows waits for the user");
+      return false;
+    }
+    if (!b || !b->isEnabled() || !b->isVisible()) {
+      *why = QStringLiteral("the button of %1 cannot be clicked now (its run goes on)").arg(panel.button_caption(n));
+      return false;
+    }
+    // Answered first: the run may take long.
+    QTimer::singleShot(0, &panel, [&clickButton, n] { clickButton(n, 0); });
+    return true;
+  };
+  remote.stop = [&panel] {
+    QPushButton* stop = panel.button(panel.stop_button());
+    if (stop && stop->isEnabled()) stop->click();
+  };
+  instance.onRequest = [&](const QString& request) {
+    const RemoteAnswer a = answer_request(request, state, panel, remote);
+    return std::make_pair(a.code, a.text);
+  };
   panel.onCloseTarget = [&interpreter] { interpreter.close_target(); };
   panel.onStopRuns = [&interpreter] { interpreter.stop_runs(); };
   const std::function<void()> closeTarget = [&interpreter] { interpreter.close_target(); };
   // The panel runs its activation step when these return; the recent list may have changed.
   panel.set_command_settings_handler([&] {
-    open_command_set_editor(state, dialogs, &panel, closeTarget, desktop->screen_size());
+    open_command_set_editor(state, dialogs, &panel, closeTarget, desktop->screen_size(),
+                            [&hotkeys](int slot, const QString& combination, QString* message) {
+                              return hotkeys.check(slot, combination, message);
+                            });
     panel.sync_recent_menu();
   });
   panel.set_open_file_handler([&] {
@@ -314,7 +394,8 @@ int run_vimble(int argc, char** argv) {
   }
   const int code = app.exec();
   saveOnExit = nullptr;
-  // The key goes back while the event loop that reads it still exists.
+  // The keys go back while the event loop that reads them still exists.
+  hotkeys.release();
   desktop->grab_stop_key(QString(), nullptr, nullptr);
   return code;
 }

@@ -7,9 +7,10 @@ namespace vimble {
 // What the command line asks for. Read before anything needs a display, so
 // --help and --version work anywhere.
 struct CommandLine {
-  enum class Action { Run, Help, Version, Error };
+  enum class Action { Run, Help, Version, Error, Remote };
   Action action = Action::Run;
   QString file;   // absolute path of the command file to load; empty for none
+  QString request;  // for Action::Remote: "press ARG", "stop" or "list" for the running panel
   QString error;  // the reason, for Action::Error
 };
 

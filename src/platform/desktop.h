@@ -100,6 +100,20 @@ class Desktop {
   // program has taken it.
   virtual bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) = 0;
 
+  // Takes a key combination ("Ctrl+Alt+1", "Super+F5") from the whole desktop
+  // as the STOP key is taken, whatever the locks: once the key of a press is
+  // released, onPress is called from the event loop; neither reaches any
+  // program. id names the grab: a new call with the same id replaces it, an
+  // empty combination gives it back. False, with why set ("Ctrl+Alt+1 is
+  // grabbed by another program"), when it cannot be taken.
+  virtual bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) {
+    (void)id;
+    (void)onPress;
+    if (combination.isEmpty()) return true;
+    if (why) *why = combination + QStringLiteral(": this desktop lets no program take keys");
+    return false;
+  }
+
   // The start-up work that showing the panel does not need (on X11: giving
   // back what an ended Vimble left bound, the keyboard map, the watches that
   // typing uses), called once the panel is shown. Typing, keys and buttons do

@@ -1,4 +1,6 @@
 // The key sequence editor, offscreen.
+#include "core/hotkeys.h"
+#include "editors/hotkey_field.h"
 #include "editors/key_sequence_editor.h"
 #include "scripted_dialogs.h"
 #include "ui/balloon.h"
@@ -285,6 +287,65 @@ class KeySequenceEditorTest : public QObject {
         QVERIFY2(!row[i - 1]->geometry().intersects(g),
                  qPrintable(QStringLiteral("control %1 covers control %2").arg(i).arg(i - 1)));
     }
+  }
+
+  // The hotkey field takes the combination pressed in it; Esc clears it; one
+  // that the check refuses leaves the old value and is explained; only
+  // storing the slot keeps it.
+  void hotkey_field_captures_clears_and_refuses() {
+    state_.settings.recentFiles[0] = QStringLiteral("/sets/a.vmb");
+    state_.recentIndex = 0;
+    set_slot_hotkey(state_, 0, QStringLiteral("F9"));
+    QStringList asked;
+    auto check = [&asked](int slot, const QString& combination, QString* message) {
+      asked << QStringLiteral("%1:%2").arg(slot).arg(combination);
+      if (combination != QLatin1String("Ctrl+Alt+9")) return true;
+      *message = QStringLiteral("held");
+      return false;
+    };
+    {
+      KeySequenceEditor w(state_, dialogs_);
+      w.hotkeyCheck = check;
+      HotkeyField* field = w.hotkey_field();
+      QCOMPARE(field->accessibleName(), QStringLiteral("ホットキー"));
+      QCOMPARE(field->text(), QStringLiteral("F9"));
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_Control, Qt::ControlModifier);  // a modifier alone is no hotkey
+      QCOMPARE(field->combination(), QStringLiteral("F9"));
+      const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* after;
+      } presses[] = {
+          {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+1"},
+          {Qt::Key_9, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+1"},  // refused
+          {Qt::Key_Exclam, Qt::ShiftModifier, "Shift+!"},
+          {Qt::Key_Escape, Qt::NoModifier, ""},
+          {Qt::Key_Pause, Qt::ShiftModifier, "Shift+Pause"},
+          {Qt::Key_Delete, Qt::NoModifier, ""},
+          {Qt::Key_F5, Qt::MetaModifier, "Super+F5"},
+      };
+      for (const auto& p : presses) {
+        QTest::keyClick(field, Qt::Key(p.key), p.mods);
+        QCOMPARE(field->combination(), QString::fromUtf8(p.after));
+        QCOMPARE(field->text(), QString::fromUtf8(p.after));
+      }
+      QCOMPARE(asked, (QStringList{"0:Ctrl+Alt+1", "0:Ctrl+Alt+9", "0:Shift+!", "0:Shift+Pause", "0:Super+F5"}));
+      QCOMPARE(dialogs_.messages(), QStringList{QStringLiteral("held")});
+      QCOMPARE(slot_hotkey(state_, 0), QStringLiteral("F9"));  // not before the slot is stored
+      w.store();
+    }
+    QCOMPARE(slot_hotkey(state_, 0), QStringLiteral("Super+F5"));
+    {
+      KeySequenceEditor w(state_, dialogs_);
+      w.show();
+      w.hotkey_field()->setFocus();
+      QTest::keyClick(w.hotkey_field(), Qt::Key_Escape);
+      w.discard();
+    }
+    QCOMPARE(slot_hotkey(state_, 0), QStringLiteral("Super+F5"));
   }
 
   void balloons_follow_the_pointer() {

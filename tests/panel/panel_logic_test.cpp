@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace vimble {
@@ -173,11 +177,26 @@ TEST(CommandLineArgs, OptionsAndFiles) {
       {{QStringLiteral("x.VMB")}, A::Error, {}, QStringLiteral("ends in .vmb")},
       {{QStringLiteral("gone.vmb")}, A::Error, {}, QStringLiteral("no such file")},
       {{QStringLiteral("folder.vmb")}, A::Error, {}, QStringLiteral("not a readable file")},
+      // Commands for the running panel; `file` holds the request here.
+      {{QStringLiteral("--press"), QStringLiteral("2")}, A::Remote, QStringLiteral("press 2"), {}},
+      {{QStringLiteral("--press"), QStringLiteral("-odd name")}, A::Remote, QStringLiteral("press -odd name"), {}},
+      {{QStringLiteral("--press=日本語")}, A::Remote, QStringLiteral("press 日本語"), {}},
+      {{QStringLiteral("--stop")}, A::Remote, QStringLiteral("stop"), {}},
+      {{QStringLiteral("--list")}, A::Remote, QStringLiteral("list"), {}},
+      {{QStringLiteral("--press")}, A::Error, {}, QStringLiteral("needs a slot number or name")},
+      {{QStringLiteral("--press=")}, A::Error, {}, QStringLiteral("needs a slot number or name")},
+      {{QStringLiteral("--stop"), QStringLiteral("--list")}, A::Error, {}, QStringLiteral("--list goes alone")},
+      {{QStringLiteral("--stop"), QStringLiteral("set.vmb")}, A::Error, {}, QStringLiteral("without --press")},
+      {{QStringLiteral("set.vmb"), QStringLiteral("--list")}, A::Error, {}, QStringLiteral("--list goes alone")},
   };
   for (const Case& c : cases) {
     const CommandLine cl = parse_command_line(c.args, d);
     const QString what = c.args.join(QLatin1Char(' '));
     EXPECT_EQ(cl.action, c.action) << qPrintable(what);
+    if (c.action == A::Remote) {
+      EXPECT_EQ(cl.request, c.file) << qPrintable(what);
+      continue;
+    }
     if (!c.file.isEmpty()) {
       EXPECT_EQ(cl.file, d + QLatin1Char('/') + c.file) << qPrintable(what);
     }
@@ -217,6 +236,27 @@ TEST(OpenFile, CommandFileCheckAndRecentName) {
 
 // A second copy's request reaches the first: bring to front, and the file to
 // load, byte for byte (blanks, newlines and Japanese in the path).
+// Runs `ask` on a thread of its own, as another process would, while this
+// thread's event loop lets the running copy read and answer.
+template <typename Ask>
+auto asked_from_elsewhere(Ask ask) {
+  std::optional<decltype(ask())> result;
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    result = ask();
+    done = true;
+  });
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done) loop.quit();
+  });
+  poll.start(1);
+  loop.exec();
+  other.join();
+  return *result;
+}
+
 TEST(SingleInstanceChannel, SecondCopyHandsOverItsFile) {
   QTemporaryDir dir;
   const QString key = instance_key(dir.path());
@@ -229,16 +269,34 @@ TEST(SingleInstanceChannel, SecondCopyHandsOverItsFile) {
 
   const QString odd = dir.path() + QStringLiteral("/a b\n作業.vmb");
   for (const QString& file : {QString(), odd}) {
-    // The request waits in the socket until the first copy's loop reads it.
-    SingleInstance copy(key);
-    EXPECT_FALSE(copy.acquire(file));
-    QEventLoop loop;
-    QObject::connect(&first, &SingleInstance::activate_requested, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_FALSE(asked_from_elsewhere([&] { return SingleInstance(key).acquire(file); }));
   }
   EXPECT_EQ(activated, 2);
   EXPECT_EQ(opened, QStringList{odd});
+}
+
+// Commands from the command line get the running copy's answer; without a
+// running copy nobody answers.
+TEST(SingleInstanceChannel, RequestsGetTheRunningCopysAnswer) {
+  QTemporaryDir dir;
+  const QString key = instance_key(dir.path());
+  EXPECT_FALSE(ask_running_copy(key, QStringLiteral("list"), 1000).reached);
+  SingleInstance first(key);
+  ASSERT_TRUE(first.acquire());
+  QStringList heard;
+  first.onRequest = [&](const QString& request) {
+    heard << request;
+    return request == QLatin1String("list") ? std::make_pair(0, QStringLiteral("1\tHello\t\n2\t日本語\tCtrl+Alt+2\n"))
+                                            : std::make_pair(2, QStringLiteral("no slot named \"x\""));
+  };
+  const InstanceAnswer list = asked_from_elsewhere([&] { return ask_running_copy(key, QStringLiteral("list")); });
+  EXPECT_TRUE(list.reached);
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.text, QStringLiteral("1\tHello\t\n2\t日本語\tCtrl+Alt+2\n"));
+  const InstanceAnswer press = asked_from_elsewhere([&] { return ask_running_copy(key, QStringLiteral("press x")); });
+  EXPECT_EQ(press.code, 2);
+  EXPECT_EQ(press.text, QStringLiteral("no slot named \"x\""));
+  EXPECT_EQ(heard, (QStringList{QStringLiteral("list"), QStringLiteral("press x")}));
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 #include <QtTest>
 
 #include <memory>
@@ -681,8 +684,16 @@ void PanelWindowTest::single_instance_hands_over() {
   SingleInstance first(key);
   QVERIFY(first.acquire());
   QSignalSpy asked(&first, &SingleInstance::activate_requested);
-  SingleInstance second(key);
-  QVERIFY(!second.acquire());
+  // The second copy is another process: it waits for the answer while this
+  // one's event loop reads its request.
+  std::atomic<int> acquired{-1};
+  std::thread secondCopy([&] {
+    SingleInstance second(key);
+    acquired = second.acquire() ? 1 : 0;
+  });
+  QTRY_VERIFY(acquired != -1);
+  secondCopy.join();
+  QCOMPARE(acquired.load(), 0);
   QTRY_COMPARE(asked.count(), 1);
   // Another folder is another program.
   SingleInstance other(instance_key(QDir::tempPath()) + QStringLiteral("-t"));

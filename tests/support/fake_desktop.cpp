@@ -54,6 +54,18 @@ bool FakeDesktop::grab_stop_key(const QString& keyName, std::function<void()> /*
   return true;
 }
 
+bool FakeDesktop::grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) {
+  record(QStringLiteral("hotkey:%1:%2").arg(id).arg(combination));
+  hotkeys.erase(id);
+  if (combination.isEmpty()) return true;
+  if (heldElsewhere.count(combination)) {
+    if (why) *why = combination + QStringLiteral(" is grabbed by another program");
+    return false;
+  }
+  hotkeys[id] = std::move(onPress);
+  return true;
+}
+
 void FakeDesktop::record(const QString& call) {
   calls << call;
   if (clock) times.push_back(clock());

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -50,6 +51,11 @@ class FakeDesktop : public Desktop {
   void set_zorder(quintptr window, int code) override;
   void release_all() override;
   bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override;
+  // Records "hotkey:ID:COMBINATION" ("hotkey:ID:" gives it back); a
+  // combination in heldElsewhere is refused as another program's.
+  bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) override;
+  std::map<int, std::function<void()>> hotkeys;  // taken now, by id
+  std::set<QString> heldElsewhere;
 
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;

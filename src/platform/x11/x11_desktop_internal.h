@@ -25,7 +25,7 @@
 
 // X headers last: they define macros (None, Bool, Status) that clash with Qt,
 // so every part includes its Qt headers before this one.
-#include "platform/x11/x11_stop_key.h"
+#include "platform/x11/x11_key_grabs.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -93,7 +93,10 @@ class X11Desktop final : public Desktop {
   void set_zorder(quintptr window, int code) override;
   void release_all() override;
   bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override {
-    return stopKey_.grab(keyName, std::move(onPress), why);
+    return keyGrabs_.grab_stop_key(keyName, std::move(onPress), why);
+  }
+  bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) override {
+    return keyGrabs_.grab_hotkey(id, combination, std::move(onPress), why);
   }
   void finish_start_up() override;
 
@@ -132,7 +135,7 @@ class X11Desktop final : public Desktop {
   bool lets_events_run() const { return typing_ && typingStop_ && QCoreApplication::instance(); }
   void set_mods(unsigned mods);
   void tap_key(KeyCode kc);
-  void resume_stop_key();
+  void resume_key_grabs();
 
   // Delivery fence (x11_delivery_fence.cpp) -------------------------------
   void sync_spares();
@@ -272,7 +275,7 @@ class X11Desktop final : public Desktop {
   std::multiset<KeyCode> vkDown_;    // keys held by keybd_event
   std::set<unsigned> buttonsDown_;   // buttons held by mouse_event
 
-  StopKeyGrab stopKey_;
+  KeyGrabs keyGrabs_;
 
   quint32 actionTime_ = 0;  // server time of the click being answered; 0 none
   Window clockWindow_ = 0;  // its property changes tell the server's time

@@ -28,18 +28,18 @@ void X11Desktop::set_mods(unsigned mods) {
 }
 
 void X11Desktop::tap_key(KeyCode kc) {
-  const bool stopKey = kc == stopKey_.keycode();
-  if (stopKey) stopKey_.suspend();
+  const bool grabbed = keyGrabs_.covers(kc, heldMods_);
+  if (grabbed) keyGrabs_.suspend();
   XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
   XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
-  if (stopKey) resume_stop_key();
+  if (grabbed) resume_key_grabs();
 }
 
-// Once the server has delivered our presses of the STOP key, it is grabbed again.
-void X11Desktop::resume_stop_key() {
-  if (!stopKey_.suspended()) return;
+// Once the server has delivered our presses of a grabbed key, it is grabbed again.
+void X11Desktop::resume_key_grabs() {
+  if (!keyGrabs_.suspended()) return;
   input_barrier();
-  stopKey_.resume();
+  keyGrabs_.resume();
 }
 
 // How often a long text lets the program's events run: a STOP is heard
@@ -249,7 +249,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
     }
     kc = s->code;
   }
-  if (!up && kc == stopKey_.keycode()) stopKey_.suspend();
+  if (!up && keyGrabs_.covers(kc)) keyGrabs_.suspend();
   if (!up) {
     // Listed before it goes down.
     vkDown_.insert(kc);
@@ -274,7 +274,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   }
   update_record();
   XFlush(dpy_);
-  if (up && stopKey_.suspended() && !vkDown_.count(kc)) resume_stop_key();
+  if (up && keyGrabs_.suspended() && !vkDown_.count(kc)) resume_key_grabs();
 }
 
 void X11Desktop::release_all() {
@@ -295,7 +295,7 @@ void X11Desktop::release_all() {
   restore_spares();
   update_record();
   XSync(dpy_, False);
-  resume_stop_key();
+  resume_key_grabs();
 }
 
 }  // namespace vimble::x11
