@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 
 namespace vimble {
 
@@ -41,12 +42,31 @@ void HotkeyField::set_combination(const QString& text) {
 
 void HotkeyField::show_combination() { setText(combination_); }
 
+bool HotkeyField::event(QEvent* e) {
+  // While listening, the window's shortcuts (Ctrl+C, Alt+F) are combinations too.
+  if (e->type() == QEvent::ShortcutOverride && listening_) {
+    e->accept();
+    return true;
+  }
+  return QLineEdit::event(e);
+}
+
+void HotkeyField::mousePressEvent(QMouseEvent* e) {
+  QLineEdit::mousePressEvent(e);
+  listen(true);
+}
+
 void HotkeyField::keyPressEvent(QKeyEvent* e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
   const int key = e->key();
+  if (!listening_) {
+    QLineEdit::keyPressEvent(e);
+    return;
+  }
   if (!mods && (key == Qt::Key_Escape || key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
     combination_.clear();
     show_combination();
+    listen(false);
     return;
   }
   // Enter and Tab alone keep their jobs in the window.
@@ -66,11 +86,10 @@ void HotkeyField::keyPressEvent(QKeyEvent* e) {
     setText(mods ? combination_text(held) : combination_);
     return;
   }
-  // The check may open a message box, which needs the keyboard.
+  // Done listening; the check may open a message box, which needs the keyboard.
   listen(false);
   if (!accept || accept(text)) combination_ = text;
   show_combination();
-  if (hasFocus()) listen(true);
 }
 
 void HotkeyField::keyReleaseEvent(QKeyEvent* e) {

@@ -1,7 +1,9 @@
 #pragma once
-// The key-capture field of a slot's hotkey: pressing a combination writes it
-// ("Ctrl+Alt+1"); Esc, Delete or Backspace alone clears it. A combination
-// that `accept` refuses leaves the old value.
+// The key-capture field of a slot's hotkey: once it takes the focus (or is
+// clicked) it listens, and the combination pressed then is written
+// ("Ctrl+Alt+1"); Esc, Delete or Backspace alone clears it. After one
+// combination it stops listening, so the window's own keys work again. A
+// combination that `accept` refuses leaves the old value.
 #include <QLineEdit>
 #include <QString>
 
@@ -29,6 +31,8 @@ class HotkeyField : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void hideEvent(QHideEvent* e) override;

@@ -328,12 +328,17 @@ class KeySequenceEditorTest : public QObject {
           {Qt::Key_F5, Qt::MetaModifier, "Super+F5"},
       };
       for (const auto& p : presses) {
+        // Each combination ends the listening; a click starts it again.
+        QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClick(field, Qt::Key(p.key), p.mods);
         QCOMPARE(field->combination(), QString::fromUtf8(p.after));
         QCOMPARE(field->text(), QString::fromUtf8(p.after));
       }
       QCOMPARE(asked, (QStringList{"0:Ctrl+Alt+1", "0:Ctrl+Alt+9", "0:Shift+!", "0:Shift+Pause", "0:Super+F5"}));
       QCOMPARE(dialogs_.messages(), QStringList{QStringLiteral("held")});
+      // No longer listening: the window's keys are the window's again.
+      QTest::keyClick(field, Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+      QCOMPARE(field->combination(), QStringLiteral("Super+F5"));
       QCOMPARE(slot_hotkey(state_, 0), QStringLiteral("F9"));  // not before the slot is stored
       w.store();
     }

@@ -94,7 +94,7 @@ void KeyGrabs::release_all() {
   notifier_.reset();
   if (dpy_) {
     give_back_all();
-    if (holding_) XUngrabKeyboard(dpy_, CurrentTime);
+    if (holding_ || hotkeyHold_) XUngrabKeyboard(dpy_, CurrentTime);
     XCloseDisplay(dpy_);
     dpy_ = nullptr;
   }
@@ -105,6 +105,7 @@ void KeyGrabs::release_all() {
   stopCode_ = 0;
   pressedHotkey_ = kNoHotkey;
   pressedCode_ = 0;
+  hotkeyHold_ = false;
 }
 
 bool KeyGrabs::open(QString* why) {
@@ -123,7 +124,7 @@ bool KeyGrabs::open(QString* why) {
 }
 
 void KeyGrabs::close_when_idle() {
-  if (grabs_.empty() && dpy_ && !holding_) release_all();
+  if (grabs_.empty() && dpy_ && !holding_ && !hotkeyHold_) release_all();
 }
 
 KeyGrabs::Grab* KeyGrabs::find(int id) {
@@ -353,10 +354,17 @@ void KeyGrabs::read_events() {
         return g.id != kStopId && g.code == e.xkey.keycode && g.mods == mods;
       });
       if (hot != grabs_.end()) {
-        // Run at the release: until then the keyboard is ours (the passive
-        // grab), and keys typed into the target would come here instead.
+        // The run starts once the user has let go of the whole combination:
+        // until then the keyboard stays ours, so that neither the key nor the
+        // modifiers' releases reach the target, and the run's keys are not
+        // typed into this grab.
         pressedHotkey_ = hot->id;
         pressedCode_ = e.xkey.keycode;
+        if (!hotkeyHold_) {
+          XGrabKeyboard(dpy_, root_, False, GrabModeAsync, GrabModeAsync, e.xkey.time);
+          XFlush(dpy_);
+          hotkeyHold_ = true;
+        }
       } else if (stopCode_ && e.xkey.keycode == stopCode_ && !(e.xkey.state & ~(lockMask_ | heldMask_))) {
         stopPressed = true;
         stop_key_pressed(e.xkey);
@@ -386,15 +394,8 @@ void KeyGrabs::read_events() {
     }
   }
   // Queued: a press may start a nested event loop (a run), and this one is
-  // inside the notifier's handler. The handler is looked up then: a run may
-  // have changed the grabs.
-  for (int id : fired)
-    QTimer::singleShot(0, notifier_.get(), [this, id] {
-      Grab* g = find(id);
-      if (!g || !g->onPress) return;
-      const std::function<void()> onPress = g->onPress;
-      onPress();
-    });
+  // inside the notifier's handler.
+  for (int id : fired) hotkey_let_go(id, 100);
   if (stopPressed && notifier_)
     QTimer::singleShot(0, notifier_.get(), [this] {
       Grab* g = find(kStopId);
@@ -433,9 +434,37 @@ void KeyGrabs::end_hold() {
     return;
   }
   holding_ = false;
-  XUngrabKeyboard(dpy_, CurrentTime);
+  if (!hotkeyHold_) XUngrabKeyboard(dpy_, CurrentTime);
   XFlush(dpy_);
   close_when_idle();
+}
+
+// Waits (10 ms at a time, a second at most) until no key but a lock is down,
+// gives the keyboard back and runs the hotkey.
+void KeyGrabs::hotkey_let_go(int id, int triesLeft) {
+  if (!dpy_ || !notifier_) return;
+  char keys[32];
+  XQueryKeymap(dpy_, keys);
+  bool held = false;
+  for (int code = 8; code < 256 && !held; ++code)
+    held = (keys[code / 8] & (1 << (code % 8))) && !(modifier_bits(KeyCode(code)) & lockMask_);
+  if (held && triesLeft > 0) {
+    QTimer::singleShot(10, notifier_.get(), [this, id, triesLeft] { hotkey_let_go(id, triesLeft - 1); });
+    return;
+  }
+  if (hotkeyHold_ && pressedHotkey_ == kNoHotkey) {
+    hotkeyHold_ = false;
+    if (!holding_) XUngrabKeyboard(dpy_, CurrentTime);
+    XFlush(dpy_);
+  }
+  // Queued: the run may start a nested event loop. The handler is looked up
+  // then: a run may have changed the grabs.
+  QTimer::singleShot(0, notifier_.get(), [this, id] {
+    Grab* g = find(id);
+    if (!g || !g->onPress) return;
+    const std::function<void()> onPress = g->onPress;
+    onPress();
+  });
 }
 
 // A new keyboard layout can move a key or the lock modifiers.

@@ -72,6 +72,7 @@ class KeyGrabs {
   void stop_key_pressed(const XKeyEvent& e);
   void end_hold();  // gives the keyboard back after a STOP key press
   void mapping_changed();
+  void hotkey_let_go(int id, int triesLeft);  // runs the hotkey once no key is held
 
   Display* dpy_ = nullptr;
   Window root_ = 0;
@@ -85,8 +86,9 @@ class KeyGrabs {
   bool holding_ = false;      // the whole keyboard is ours since a STOP key press
   bool waitRelease_ = false;  // ... until the key held down comes up
   KeyCode stopCode_ = 0;
-  int pressedHotkey_ = 0;  // id + 1 of a hotkey pressed and not yet released
+  int pressedHotkey_ = 0;  // the hotkey pressed and not yet released
   KeyCode pressedCode_ = 0;
+  bool hotkeyHold_ = false;  // the keyboard is ours from a hotkey's press until all keys are up
 };
 
 }  // namespace vimble::x11

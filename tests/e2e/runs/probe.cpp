@@ -3,7 +3,7 @@
 // Usage: runs_probe column WINDOW X   -> "y0 y1 rrggbb" per run of one colour
 //        runs_probe row WINDOW Y      -> "x0 x1 rrggbb" per run of one colour
 //        runs_probe keys              -> the keycodes the server has down
-//        runs_probe grab KEYSYM       -> holds a grab of that key on the root
+//        runs_probe grab KEYSYM [MODS] -> holds a grab of that key on the root
 //                                        window, prints "grabbed", waits to be killed
 //        runs_probe buttons           -> the pointer buttons the server has down
 //        runs_probe syms KEYCODE      -> its keysym names, one a line (none: empty)
@@ -117,13 +117,15 @@ int main(int argc, char** argv) {
     XCloseDisplay(d);
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "grab") == 0) {
-    // Another program that owns the key, as a desktop's own shortcuts may.
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "grab") == 0) {
+    // Another program that owns the key, as a desktop's own shortcuts may;
+    // with a modifier mask (4 = Ctrl, 8 = Alt, 12 = both) a combination.
     Display* d = XOpenDisplay(nullptr);
     const KeySym ks = XStringToKeysym(argv[2]);
     const KeyCode code = ks ? XKeysymToKeycode(d, ks) : 0;
     if (!d || !code) return 1;
-    XGrabKey(d, code, 0, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+    const unsigned mods = argc == 4 ? unsigned(std::strtoul(argv[3], nullptr, 0)) : 0;
+    XGrabKey(d, code, mods, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
     XSync(d, False);
     std::printf("grabbed\n");
     std::fflush(stdout);
