@@ -19,27 +19,22 @@ printf '1,TAB,,{TAB}\r\n' > "$VIMBLE_HOME/key.txt"
 # Starts a program, waits for its window (title) to be mapped, and sets
 # elapsed (ms) and peak (kB of VmHWM). The window is closed through the
 # window manager, as a user would.
+# wait_mapped (built beside bare_panel) starts the program and reports the
+# map from the X server's events: no polling step in the figure.
+waiter="$(dirname "$bare")/wait_mapped"
 start_once() {
-  local title=$1
+  local title=$1 got pid
   shift
-  local t0 t1 pid
-  t0=$(date +%s%N)
-  "$@" & pid=$!
-  # Polled every 5 ms: xdotool --sync itself only looks twice a second.
-  for _ in $(seq 1 3000); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
-    sleep 0.005
-  done
-  t1=$(date +%s%N)
+  got=$("$waiter" "$title" "$@") || { echo "no window $title" >&2; exit 1; }
+  elapsed=${got% *} pid=${got#* }
   sleep 0.5  # let the first paint and activation settle before reading the peak
   peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status")
   wmctrl -c "$title"
-  wait "$pid" || true
-  elapsed=$(( (t1 - t0) / 1000000 ))
+  timeout 10 tail --pid="$pid" -f /dev/null || true
 }
 
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-largest() { printf '%s\n' "$@" | sort -n | tail -1; }
+median() { printf '%s\n' "$@" | sort -g | sed -n "$(( ($# + 1) / 2 ))p"; }
+largest() { printf '%s\n' "$@" | sort -g | tail -1; }
 
 panelTimes=() panelPeaks=() bareTimes=() barePeaks=()
 for i in $(seq 1 "$runs"); do
