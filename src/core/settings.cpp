@@ -132,7 +132,19 @@ void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int 
 QString find_program_folder(const QString& exeDir, const QString& appName) {
   const QString home = qEnvironmentVariable("VIMBLE_HOME");
   if (!home.isEmpty()) return QDir::cleanPath(home);
-  if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) return QDir::cleanPath(exeDir);
+  if (QFileInfo::exists(exeDir + QStringLiteral("/key.txt"))) {
+    // A build tree's first start loads the sample beside the executable, as an
+    // installed first start does, so the first panel a newcomer sees has
+    // something to try. Once a list names a file, it stays the user's.
+    const QString folder = QDir::cleanPath(exeDir);
+    const QString recent = folder + QLatin1Char('/') + appName + QStringLiteral(".ini");
+    QStringList listed;
+    read_sjis_lines(recent, listed);
+    listed.removeAll(QString());
+    if (listed.isEmpty() && QFileInfo(folder + QStringLiteral("/sample.vmb")).isFile())
+      write_sjis_lines(recent, {QStringLiteral("sample.vmb")});
+    return folder;
+  }
 
   const QString folder = data_home() + QStringLiteral("/vimble");
   const bool firstStart = !QFileInfo::exists(folder);
