@@ -142,7 +142,19 @@ QString locate_program_folder(const QString& exeDir) {
 
 QString find_program_folder(const QString& exeDir, const QString& appName) {
   const QString folder = locate_program_folder(exeDir);
-  if (!qEnvironmentVariableIsEmpty("VIMBLE_HOME") || folder == QDir::cleanPath(exeDir)) return folder;
+  if (!qEnvironmentVariableIsEmpty("VIMBLE_HOME")) return folder;
+  if (folder == QDir::cleanPath(exeDir)) {
+    // A build tree's first start loads the sample beside the executable, as an
+    // installed first start does, so the first panel a newcomer sees has
+    // something to try. Once a list names a file, it stays the user's.
+    const QString recent = folder + QLatin1Char('/') + appName + QStringLiteral(".ini");
+    QStringList listed;
+    read_sjis_lines(recent, listed);
+    listed.removeAll(QString());
+    if (listed.isEmpty() && QFileInfo(folder + QStringLiteral("/sample.vmb")).isFile())
+      write_sjis_lines(recent, {QStringLiteral("sample.vmb")});
+    return folder;
+  }
 
   const bool firstStart = !QFileInfo::exists(folder);
   QDir().mkpath(folder);

@@ -26,7 +26,9 @@ void setting_write(const AppState& state);
 // top, then setting_write.
 void close_panel_state(AppState& state, int leftTw, int topTw, int widthTw, int heightTw);
 
-// The program folder: $VIMBLE_HOME when set; else exeDir when it holds key.txt;
+// The program folder: $VIMBLE_HOME when set; else exeDir when it holds key.txt
+// (a build tree: while its recent-file file names no file, sample.vmb beside the
+// executable becomes the recent file);
 // else $XDG_DATA_HOME/vimble (default ~/.local/share/vimble), created and seeded
 // with key.txt, ReadMe.txt and help.html from exeDir or <exeDir>/../share/vimble;
 // when it is created, also with sample.vmb as the recent file (<appName>.ini).

@@ -296,6 +296,51 @@ TEST_F(ProgramFolder, FirstStartSeedsTheSampleAsTheRecentFile) {
   EXPECT_EQ(read(folder + QStringLiteral("/vimble.ini")), QByteArray("mine.vmb\r\n"));
 }
 
+// A build tree (key.txt beside the executable) comes up with its sample while
+// its recent list names no file; a list that names one is the user's.
+TEST_F(ProgramFolder, BuildTreeLoadsTheSampleUntilTheListNamesAFile) {
+  struct Case {
+    const char* name;
+    const char* recentBefore;  // nullptr: no recent-file file
+    bool sample;
+    const char* recentAfter;   // nullptr: still no recent-file file
+  };
+  const Case cases[] = {
+      {"first start", nullptr, true, "sample.vmb\r\n"},
+      {"a list of blank lines", "\r\n\r\n\r\n", true, "sample.vmb\r\n"},
+      {"the user's file", "mine.vmb\r\n\r\n", true, "mine.vmb\r\n\r\n"},
+      {"the user's file lower down", "\r\nmine.vmb\r\n", true, "\r\nmine.vmb\r\n"},
+      {"no sample built", nullptr, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir tree;
+    const QString bin = tree.path();
+    QFile key(bin + QStringLiteral("/key.txt"));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write("1,a");
+    key.close();
+    if (c.sample) {
+      QFile sample(bin + QStringLiteral("/sample.vmb"));
+      ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+      sample.write("sample");
+    }
+    const QString recent = bin + QStringLiteral("/vimble.ini");
+    if (c.recentBefore) {
+      QFile file(recent);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.recentBefore);
+    }
+    EXPECT_EQ(find_program_folder(bin, QStringLiteral("vimble")), QDir::cleanPath(bin));
+    if (c.recentAfter) {
+      EXPECT_EQ(read(recent), QByteArray(c.recentAfter));
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(recent));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.path() + QStringLiteral("/data/vimble")));
+  }
+}
+
 TEST_F(ProgramFolder, FirstStartWithoutAnInstalledSampleWritesNoList) {
   make(QStringLiteral("usr/share/vimble/key.txt"), "1,shared");
   const QString folder = find_program_folder(root.path() + QStringLiteral("/usr/bin"), QStringLiteral("vimble"));

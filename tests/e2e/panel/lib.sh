@@ -66,3 +66,19 @@ close_vimble() {
 }
 
 setting() { sed -n "s/^$1=//p" "$settings" | tr -d '\r'; }
+
+# A command file of 20 slots; the arguments name slots 1, 2, ... ("" = blank).
+command_file() {
+  local out=$1 name
+  shift
+  {
+    printf '\x13\x00Vimble Version 1.21\x00\x00\x14\x00'
+    for k in $(seq 0 19); do
+      name=${1:-}
+      [ $# -gt 0 ] && shift
+      printf '\x00\x00\x00\x00'
+      printf "\\x$(printf %02x ${#name})\\x00%s" "$name"
+      printf '\x00\x00\x00'
+    done
+  } > "$out"
+}

@@ -11,21 +11,6 @@ source "$(dirname "$0")/captions.sh"
 mkdir -p "$(dirname "$settings")"
 printf '[Window]\nleft=1500\ntop=750\nwidth=6000\nheight=9000\nz=1\n' > "$settings"
 
-# A command file of 20 slots; the arguments name slots 1, 2, ... ("" = blank).
-command_file() {
-  local out=$1 name
-  shift
-  {
-    printf '\x13\x00Vimble Version 1.21\x00\x00\x14\x00'
-    for k in $(seq 0 19); do
-      name=${1:-}
-      [ $# -gt 0 ] && shift
-      printf '\x00\x00\x00\x00'
-      printf "\\x$(printf %02x ${#name})\\x00%s" "$name"
-      printf '\x00\x00\x00'
-    done
-  } > "$out"
-}
 command_file "$VIMBLE_HOME/first.vmb" one
 mkdir -p "$work/elsewhere"
 # Column 0: slots 2 to 4 named; column 1: slot 11.
