@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(ConnectionNumber(d));
+    // Our standard output is the caller's pipe, which must close when we end.
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
     execvp(argv[2], argv + 2);
     _exit(127);
   }
