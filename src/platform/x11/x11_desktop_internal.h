@@ -96,6 +96,10 @@ class X11Desktop final : public Desktop {
     return stopKey_.grab(keyName, std::move(onPress), why);
   }
   void finish_start_up() override;
+  void keep_input_method_notes(const std::vector<std::string>& lines) override;
+  std::vector<std::string> take_left_input_method_notes() override { return std::exchange(leftInputMethod_, {}); }
+  void wait_keys_handled() override;
+  QString keyboard_layout() override;
 
  private:
   // Keyboard map and spare keycodes (x11_keymap.cpp) ----------------------
@@ -258,6 +262,8 @@ class X11Desktop final : public Desktop {
   Atom recordAtom_ = 0;      // our record's property and selection
   Window recordOwner_ = 0;   // owns the selection while our connection lives
   std::string recordText_;   // as last written; empty: no property
+  std::vector<std::string> inputMethodNotes_;  // what the input method must get back
+  std::vector<std::string> leftInputMethod_;   // the same, left by ended Vimbles
   std::string host_;
   bool typing_ = false;      // inside send_keys: modifiers may be down
   bool ending_ = false;      // being destroyed: restores wait for nobody
