@@ -26,6 +26,8 @@ QDBusMessage call(const QDBusConnection& bus, const QString& service, const QStr
   return bus.call(m, QDBus::Block, kCallTimeoutMs);
 }
 
+const QString kDisconnected = QStringLiteral("org.freedesktop.DBus.Error.Disconnected");
+
 bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
 // A refusal says why in the log.
@@ -117,9 +119,8 @@ class IbusBus : public InputMethodBus {
   QString name() const override { return QStringLiteral("ibus"); }
 
   std::optional<InputMethodState> read() override {
-    if (!connect_bus()) return std::nullopt;
-    const QDBusMessage r = call(*bus_, kIbusService, kIbusPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                QStringLiteral("Get"), {kIbusService, QStringLiteral("GlobalEngine")});
+    const QDBusMessage r = ask(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {kIbusService, QStringLiteral("GlobalEngine")});
     if (!ok(r) || r.arguments().isEmpty()) return std::nullopt;
     const std::optional<EngineDesc> d = engine_desc_of(r.arguments().first());
     if (!d) return std::nullopt;
@@ -133,30 +134,38 @@ class IbusBus : public InputMethodBus {
   }
 
   bool pass_through(const InputMethodState&) override {
-    return done(call(*bus_, kIbusService, kIbusPath, kIbusService, QStringLiteral("SetGlobalEngine"),
-                     {direct_engine()}),
-                "ibus SetGlobalEngine");
+    return done(ask(kIbusService, QStringLiteral("SetGlobalEngine"), {direct_engine()}), "ibus SetGlobalEngine");
   }
 
   // The engine keeps its own input mode (hiragana, katakana, ...) across the
   // switch: the engine process stays and its mode with it.
   bool restore(const InputMethodState& saved) override {
-    if (!connect_bus()) return false;
-    return done(call(*bus_, kIbusService, kIbusPath, kIbusService, QStringLiteral("SetGlobalEngine"), {saved.engine}),
-                "ibus SetGlobalEngine");
+    return done(ask(kIbusService, QStringLiteral("SetGlobalEngine"), {saved.engine}), "ibus SetGlobalEngine");
   }
 
  private:
-  bool connect_bus() {
+  // A connection found closed is opened again, once per call.
+  QDBusMessage ask(const QString& iface, const QString& method, const QVariantList& args = {}) {
+    for (const bool fresh : {false, true}) {
+      if (!connect_bus(fresh)) break;
+      QDBusMessage r = call(*bus_, kIbusService, kIbusPath, iface, method, args);
+      if (r.errorName() != kDisconnected) return r;
+      qWarning().noquote() << QStringLiteral("ibus: the connection to its bus was closed; opened again");
+    }
+    return QDBusMessage::createError(kDisconnected, QStringLiteral("no connection to the ibus bus"));
+  }
+
+  bool connect_bus(bool fresh) {
     const QString address = ibus_address();
     if (address.isEmpty()) return false;
-    if (bus_ && bus_->isConnected() && address == address_) return true;
+    if (!fresh && bus_ && bus_->isConnected() && address == address_) return true;
     if (bus_) QDBusConnection::disconnectFromBus(bus_->name());
     bus_.reset();
     address_ = address;
-    QDBusConnection c = QDBusConnection::connectToBus(address, QStringLiteral("vimble-ibus"));
+    const QString name = QStringLiteral("vimble-ibus-%1").arg(++connections_);
+    QDBusConnection c = QDBusConnection::connectToBus(address, name);
     if (!c.isConnected()) {
-      QDBusConnection::disconnectFromBus(c.name());
+      QDBusConnection::disconnectFromBus(name);
       return false;
     }
     bus_.emplace(c);
@@ -172,8 +181,8 @@ class IbusBus : public InputMethodBus {
     layout = layout.section(u',', 0, 0).section(u'(', 0, 0).trimmed();
     if (layout.isEmpty() || layout == QStringLiteral("default")) return kDirectEngine;
     const QString prefix = QStringLiteral("xkb:%1::").arg(layout);
-    const QDBusMessage r = call(*bus_, kIbusService, kIbusPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                QStringLiteral("Get"), {kIbusService, QStringLiteral("Engines")});
+    const QDBusMessage r = ask(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                               {kIbusService, QStringLiteral("Engines")});
     if (!ok(r) || r.arguments().isEmpty()) return kDirectEngine;
     const QVariant v = unwrap(r.arguments().first());
     if (v.userType() != qMetaTypeId<QDBusArgument>()) return kDirectEngine;
@@ -192,6 +201,7 @@ class IbusBus : public InputMethodBus {
 
   std::function<QString()> systemLayout_;
   std::optional<QDBusConnection> bus_;
+  int connections_ = 0;
   QString address_;
   QString layout_;
 };
@@ -207,13 +217,12 @@ class FcitxBus : public InputMethodBus {
   QString name() const override { return QStringLiteral("fcitx5"); }
 
   std::optional<InputMethodState> read() override {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnection bus = session(false);
     if (!bus.isConnected()) return std::nullopt;
     // Asking a service that is not there would start it through D-Bus activation.
     if (!bus.interface() || !bus.interface()->isServiceRegistered(kFcitxService)) return std::nullopt;
-    const QDBusMessage state = call(bus, kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("State"));
-    const QDBusMessage im =
-        call(bus, kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("CurrentInputMethod"));
+    const QDBusMessage state = ask(QStringLiteral("State"));
+    const QDBusMessage im = ask(QStringLiteral("CurrentInputMethod"));
     if (!ok(state) || !ok(im) || state.arguments().isEmpty() || im.arguments().isEmpty()) return std::nullopt;
     // 0 closed, 1 inactive, 2 active.
     return InputMethodState{im.arguments().first().toString(), state.arguments().first().toInt() == 2};
@@ -222,22 +231,48 @@ class FcitxBus : public InputMethodBus {
   bool converts(const InputMethodState& s) const override { return s.active; }
 
   bool pass_through(const InputMethodState&) override {
-    return done(call(QDBusConnection::sessionBus(), kFcitxService, kFcitxPath, kFcitxInterface,
-                     QStringLiteral("Deactivate")),
+    return done(ask(QStringLiteral("Deactivate")),
                 "fcitx5 Deactivate");
   }
 
   bool restore(const InputMethodState& saved) override {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (saved.active &&
-        !done(call(bus, kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("Activate")), "fcitx5 Activate"))
-      return false;
+    if (saved.active && !done(ask(QStringLiteral("Activate")), "fcitx5 Activate")) return false;
     const std::optional<InputMethodState> now = read();
     if (now && !saved.engine.isEmpty() && now->engine != saved.engine)
-      return done(call(bus, kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("SetCurrentIM"), {saved.engine}),
-                  "fcitx5 SetCurrentIM");
+      return done(ask(QStringLiteral("SetCurrentIM"), {saved.engine}), "fcitx5 SetCurrentIM");
     return true;
   }
+
+ private:
+  // A connection of our own, opened again when it has been lost: the
+  // application's shared one is also used by the toolkit's own input method
+  // module, and may be closed under us.
+  QDBusConnection session(bool fresh) {
+    // Without a session bus, D-Bus would start one (autolaunch): not for this.
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFile::exists(runtime + QStringLiteral("/bus"))))
+      return QDBusConnection(QStringLiteral("vimble-no-session-bus"));
+    const QString name = QStringLiteral("vimble-fcitx5-%1").arg(connections_);
+    QDBusConnection c(name);
+    if (!fresh && c.isConnected()) return c;
+    QDBusConnection::disconnectFromBus(name);
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                         QStringLiteral("vimble-fcitx5-%1").arg(++connections_));
+  }
+
+  QDBusMessage ask(const QString& method, const QVariantList& args = {}) {
+    QDBusMessage r;
+    for (const bool fresh : {false, true}) {
+      r = call(session(fresh), kFcitxService, kFcitxPath, kFcitxInterface, method, args);
+      if (r.errorName() != kDisconnected) break;
+      qWarning().noquote() << QStringLiteral("fcitx5: the session bus connection was closed (%1); opened again")
+                                  .arg(session(false).lastError().message());
+    }
+    return r;
+  }
+
+  int connections_ = 0;
 };
 
 }  // namespace
