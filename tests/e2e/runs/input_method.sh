@@ -22,7 +22,9 @@ what="$framework/$kind/$ending"
 # The Anthy engine of ibus is a Python program: the system's Python runs it.
 export PATH="/usr/bin:/bin:$PATH"
 export XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR" "$work/user" && chmod 700 "$XDG_RUNTIME_DIR"
+# The daemons and Anthy keep their dictionaries and settings in a home of their own.
+imhome="$work/user"
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid"
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
@@ -49,7 +51,7 @@ start_ibus() {
   # Elsewhere, as another session's ibus would be: only IBUS_ADDRESS finds it.
   [ "$ending" = address ] && config="$work/ibus-config"
   XDG_CONFIG_HOME=$config ibus write-cache >/dev/null 2>&1
-  XDG_CONFIG_HOME=$config ibus-daemon -x -r >"$work/ibus.log" 2>&1 & pids+=($!)
+  HOME=$imhome XDG_CONFIG_HOME=$config ibus-daemon -x -r >"$work/ibus.log" 2>&1 & pids+=($!)
   up() { XDG_CONFIG_HOME=$config ibus address >/dev/null 2>&1 && XDG_CONFIG_HOME=$config ibus engine >/dev/null 2>&1; }
   eventually up || fail "ibus-daemon did not start: $(cat "$work/ibus.log")"
   if [ "$ending" = address ]; then
@@ -67,7 +69,7 @@ start_fcitx5() {
   printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=anthy' '' \
     '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=anthy' 'Layout=' '' \
     '[GroupOrder]' '0=Default' > "$XDG_CONFIG_HOME/fcitx5/profile"
-  fcitx5 >"$work/fcitx5.log" 2>&1 & pids+=($!)
+  HOME=$imhome fcitx5 >"$work/fcitx5.log" 2>&1 & pids+=($!)
   up() { fcitx5-remote >/dev/null 2>&1; }
   eventually up || fail "fcitx5 did not start: $(tail -5 "$work/fcitx5.log")"
 }
