@@ -166,14 +166,21 @@ launch_target_window() {
 launch_target_window
 [ "$kind" = xterm ] || sleep 2  # the toolkit's input context is set up after the map
 
-# Japanese input on in the target, as a user switches it on.
-xdotool windowactivate --sync "$target_win" 2>/dev/null || true
-case $framework in
-  ibus) xdotool key Zenkaku_Hankaku ;;
-  fcitx5) fcitx5-remote -s anthy && fcitx5-remote -o ;;
-esac
-sleep 0.3
-expect_kana "before the run"
+# Japanese input on in the target, as a user switches it on; a toolkit that
+# sets up its input context late may miss the first switch, and the user
+# switches again, as they would.
+japanese=""
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$target_win" 2>/dev/null || true
+  case $framework in
+    ibus) xdotool key Zenkaku_Hankaku ;;
+    fcitx5) fcitx5-remote -s anthy && fcitx5-remote -o ;;
+  esac
+  sleep 0.3
+  ka_by_hand
+  case $(last_line) in *か) japanese=yes; break ;; esac
+done
+[ -n "$japanese" ] || fail "$what: before the run: \"ka\" typed by hand gave \"$(last_line)\": Japanese input does not come on"
 before_state=$(im_engine)
 [ "$before_state" = "$japanese_on" ] || fail "$what: the input method shows \"$before_state\" before the run"
 lines_before=$(line_count)
