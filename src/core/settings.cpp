@@ -67,6 +67,7 @@ void setting_read(AppState& state) {
     read_value(store, "Mouse_Int_Click", s.mouseClickWait);
     read_value(store, "Mouse_Int_DClick", s.mouseDoubleClickWait);
     read_value(store, "fontsz", s.fontAutoFit);
+    read_value(store, "InputMethodOff", s.inputMethodOff);
     // Present but empty turns the STOP key off; a name is checked when it is grabbed.
     const QVariant stopKey = store.value(QStringLiteral("StopKey"));
     if (stopKey.isValid()) {
@@ -107,6 +108,7 @@ void setting_write(const AppState& state) {
     put("Mouse_Int_Click", s.mouseClickWait);
     put("Mouse_Int_DClick", s.mouseDoubleClickWait);
     put("fontsz", s.fontAutoFit);
+    put("InputMethodOff", s.inputMethodOff);
     store.setValue(QStringLiteral("StopKey"), s.stopKey);
     store.endGroup();
     write_hotkeys(store, state.hotkeys);

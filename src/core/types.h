@@ -53,6 +53,9 @@ struct PanelSettings {
   QString supportAddress;
   // X key name of the STOP key that works in every program; empty: none.
   QString stopKey = QStringLiteral("Pause");
+  // 1: the target's input method passes the typed keys through unconverted
+  // while a run types; 0: it converts them as it would the user's.
+  uint8_t inputMethodOff = 1;
 };
 
 // One recent-file item of the panel's File menu; item 0 is the hidden template.

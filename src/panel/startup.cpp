@@ -14,6 +14,7 @@
 #include "panel/single_instance.h"
 #include "panel/slot_commands.h"
 #include "panel/stop_key.h"
+#include "platform/input_method_desktop.h"
 #include "platform/x11/x11_desktop.h"
 #include "texteditor/editor_dialogs.h"
 #include "texteditor/read_me.h"
@@ -230,8 +231,8 @@ int run_vimble(int argc, char** argv) {
   // Opened before Qt: Qt's X11 plugin aborts on a display it cannot reach, so
   // an unreachable display is reported plainly here instead.
   QString error;
-  std::unique_ptr<Desktop> desktop = make_x11_desktop(&error);
-  if (!desktop) {
+  std::unique_ptr<Desktop> x11Desktop = make_x11_desktop(&error);
+  if (!x11Desktop) {
     std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
     return 1;
   }
@@ -246,6 +247,13 @@ int run_vimble(int argc, char** argv) {
   app.setDesktopFileName(QStringLiteral("io.github.vimble.Vimble"));
 
   AppState state;
+  // The target's input method passes the keys of a run through unconverted
+  // (the InputMethodOff setting); it lives no longer than the application,
+  // which its D-Bus connections need.
+  Desktop& x11 = *x11Desktop;
+  InputMethodDesktop imDesktop(x11, make_input_method_buses([&x11] { return x11.keyboard_layout(); }),
+                               [&state] { return state.settings.inputMethodOff != 0; });
+  Desktop* const desktop = &imDesktop;
   state.appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
   if (state.appName.isEmpty()) state.appName = QStringLiteral("vimble");
   state.programFolder = find_program_folder(QCoreApplication::applicationDirPath(), state.appName);

@@ -60,6 +60,8 @@ std::string format_binding_record(const BindingRecord& r) {
   list("held", r.held);
   list("buttons", r.buttons);
   if (r.capsLockOff) out += "capslock off\n";
+  for (const std::string& line : r.inputMethod)
+    if (line.find('\n') == std::string::npos) out += "im " + line + "\n";
   return out;
 }
 
@@ -71,6 +73,10 @@ std::optional<BindingRecord> parse_binding_record(std::string_view text) {
     const std::string_view line = lines[i];
     if (line.substr(0, 5) == "host ") {
       r.host = std::string(line.substr(5));
+      continue;
+    }
+    if (line.substr(0, 3) == "im ") {
+      r.inputMethod.emplace_back(line.substr(3));
       continue;
     }
     const auto words = split(line, ' ');

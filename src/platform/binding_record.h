@@ -31,8 +31,12 @@ struct BindingRecord {
   std::vector<int> held;     // keycodes it may hold down
   std::vector<int> buttons;  // pointer buttons it may hold down
   bool capsLockOff = false;  // it has turned the user's Caps Lock off for its typing
+  // What the target's input method must be given back (one line each).
+  std::vector<std::string> inputMethod;
   bool operator==(const BindingRecord&) const = default;
-  bool empty() const { return keys.empty() && fences.empty() && held.empty() && buttons.empty() && !capsLockOff; }
+  bool empty() const {
+    return keys.empty() && fences.empty() && held.empty() && buttons.empty() && !capsLockOff && inputMethod.empty();
+  }
 };
 
 std::string format_binding_record(const BindingRecord& record);

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vimble {
 
@@ -119,6 +121,20 @@ class Desktop {
   // typing uses), called once the panel is shown. Typing, keys and buttons do
   // it first when it has not been done yet.
   virtual void finish_start_up() {}
+
+  // What must be given back to the target's input method should this Vimble
+  // end without doing it (one line each; none: nothing), kept with the record
+  // of borrowed keys. The lines such records of ended Vimbles held are read
+  // at start-up, once.
+  virtual void keep_input_method_notes(const std::vector<std::string>& /*lines*/) {}
+  virtual std::vector<std::string> take_left_input_method_notes() { return {}; }
+
+  // The first keyboard layout in use ("us", "jp"); empty when unknown.
+  virtual QString keyboard_layout() { return {}; }
+
+  // Returns once the focused program has handled the keys sent so far, or
+  // after a short while when it cannot tell.
+  virtual void wait_keys_handled() {}
 };
 
 }  // namespace vimble

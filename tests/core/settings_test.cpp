@@ -64,6 +64,7 @@ TEST(Settings, RoundTripAsDecimalText) {
   s.width = 2400;
   s.height = 7200;
   s.fontAutoFit = 0;
+  s.inputMethodOff = 0;
   s.mouseMoveWait = 100;
   s.mouseClickWait = 250;
   s.mouseDoubleClickWait = 0;
@@ -75,6 +76,7 @@ TEST(Settings, RoundTripAsDecimalText) {
   EXPECT_EQ(raw.value(QStringLiteral("Window/Hcount")).toString(), QStringLiteral("14"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/left")).toString(), QStringLiteral("-300"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/fontsz")).toString(), QStringLiteral("0"));
+  EXPECT_EQ(raw.value(QStringLiteral("Window/InputMethodOff")).toString(), QStringLiteral("0"));
   EXPECT_EQ(raw.value(QStringLiteral("Window/HomeADR")).toString(),
             QStringLiteral("file://") + f.path(QStringLiteral("help.html")));
   EXPECT_EQ(f.read(QStringLiteral("t_round.ini")),
@@ -93,6 +95,7 @@ TEST(Settings, RoundTripAsDecimalText) {
   EXPECT_EQ(b.width, 2400);
   EXPECT_EQ(b.height, 7200);
   EXPECT_EQ(b.fontAutoFit, 0);
+  EXPECT_EQ(b.inputMethodOff, 0);
   EXPECT_EQ(b.mouseMoveWait, 100);
   EXPECT_EQ(b.mouseClickWait, 250);
   EXPECT_EQ(b.mouseDoubleClickWait, 0);
@@ -110,6 +113,7 @@ TEST(Settings, UnreadableValuesKeepTheDefaults) {
     raw.setValue(QStringLiteral("Window/left"), QStringLiteral("99999999999"));  // beyond 32 bits
     raw.setValue(QStringLiteral("Window/top"), QStringLiteral("-12.5"));         // halves to even
     raw.setValue(QStringLiteral("Window/fontsz"), QStringLiteral("256"));        // beyond 8 bits
+    raw.setValue(QStringLiteral("Window/InputMethodOff"), QStringLiteral("off"));  // no number
     raw.setValue(QStringLiteral("Window/Mouse_Int_Move"), QString());
     raw.setValue(QStringLiteral("Window/HomeADR"), QStringLiteral("http://example.invalid/"));
   }
@@ -120,6 +124,7 @@ TEST(Settings, UnreadableValuesKeepTheDefaults) {
   EXPECT_EQ(s.left, 0);
   EXPECT_EQ(s.top, -12);
   EXPECT_EQ(s.fontAutoFit, 1);
+  EXPECT_EQ(s.inputMethodOff, 1);
   EXPECT_EQ(s.mouseMoveWait, 500);
   EXPECT_TRUE(s.supportAddress.endsWith(QStringLiteral("/help.html")));
 }

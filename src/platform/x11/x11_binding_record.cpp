@@ -69,7 +69,10 @@ void X11Desktop::give_back_and_claim(bool claim) {
         data && format == 8)
       text.assign(reinterpret_cast<const char*>(data), n);
     if (data) XFree(data);
-    if (const auto record = parse_binding_record(text)) notices.push_back(give_back(*record));
+    if (const auto record = parse_binding_record(text)) {
+      notices.push_back(give_back(*record));
+      leftInputMethod_.insert(leftInputMethod_.end(), record->inputMethod.begin(), record->inputMethod.end());
+    }
     XDeleteProperty(dpy_, root_, a);
   }
   if (claim) recordOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
@@ -151,6 +154,13 @@ std::string X11Desktop::give_back(const BindingRecord& record) {
          ", which ended without cleaning up\n";
 }
 
+void X11Desktop::keep_input_method_notes(const std::vector<std::string>& lines) {
+  finish_start_up();
+  inputMethodNotes_ = lines;
+  update_record();
+  XSync(dpy_, False);
+}
+
 // Brings the record up to date with what we hold and have bound: written
 // before each change (listing both the old and the new binding of a keycode)
 // and after it; deleted once everything is given back.
@@ -172,6 +182,7 @@ void X11Desktop::update_record() {
   for (KeyCode kc : vkDown_) r.held.push_back(kc);
   r.buttons.assign(buttonsDown_.begin(), buttonsDown_.end());
   r.capsLockOff = capsTurnedOff_;
+  r.inputMethod = inputMethodNotes_;
   if (typing_ || !r.empty()) {
     for (KeyCode kc : modKey_)
       if (kc) r.held.push_back(kc);

@@ -99,6 +99,10 @@ class X11Desktop final : public Desktop {
     return keyGrabs_.grab_hotkey(id, combination, std::move(onPress), why);
   }
   void finish_start_up() override;
+  void keep_input_method_notes(const std::vector<std::string>& lines) override;
+  std::vector<std::string> take_left_input_method_notes() override { return std::exchange(leftInputMethod_, {}); }
+  void wait_keys_handled() override;
+  QString keyboard_layout() override;
 
  private:
   // Keyboard map and spare keycodes (x11_keymap.cpp) ----------------------
@@ -261,6 +265,8 @@ class X11Desktop final : public Desktop {
   Atom recordAtom_ = 0;      // our record's property and selection
   Window recordOwner_ = 0;   // owns the selection while our connection lives
   std::string recordText_;   // as last written; empty: no property
+  std::vector<std::string> inputMethodNotes_;  // what the input method must get back
+  std::vector<std::string> leftInputMethod_;   // the same, left by ended Vimbles
   std::string host_;
   bool typing_ = false;      // inside send_keys: modifiers may be down
   bool ending_ = false;      // being destroyed: restores wait for nobody

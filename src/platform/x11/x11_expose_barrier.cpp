@@ -119,6 +119,17 @@ bool X11Desktop::keys_handled() {
   return wait_expose(opt_.readPatienceMs);
 }
 
+// Before the input method converts again: the keys sent so far must have
+// been handled. Bounded, since an ending program must not hang on a busy one.
+void X11Desktop::wait_keys_handled() {
+  if (!startedUp_) return;
+  watch_focus_client();
+  input_barrier();
+  const bool stopped = std::exchange(stopHeard_, false);
+  if (ask_expose()) wait_expose(knows_exposer() ? 2000 : 500);
+  stopHeard_ = stopped;
+}
+
 void X11Desktop::on_expose_answer(const XRecordInterceptData* data) {
   if (!exposeAsked_ || exposeAnswered_ || data->data_len < 4) return;
   const unsigned char* r = data->data;

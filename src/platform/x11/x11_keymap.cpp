@@ -10,6 +10,8 @@
 
 #include "platform/x11/x11_desktop_internal.h"
 
+#include <X11/Xatom.h>
+
 namespace vimble::x11 {
 namespace {
 
@@ -453,6 +455,24 @@ bool X11Desktop::reader_may_still_read(Clock::time_point since) {
   // them within the hold; only a stopped one is known not to have.
   if (!watchedPid_) watchedPid_ = window_pid(watchedWindow_);
   return process_stopped(watchedPid_);
+}
+
+// The names the keyboard was loaded with (setxkbmap records them on the
+// root window): rules, model, layout, variant, options.
+QString X11Desktop::keyboard_layout() {
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  QString layout;
+  if (XGetWindowProperty(dpy_, root_, atom("_XKB_RULES_NAMES"), 0, 1024, False, XA_STRING, &type, &format, &n,
+                         &after, &data) == Success &&
+      data && format == 8) {
+    const QList<QByteArray> names = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(n)).split('\0');
+    if (names.size() > 2) layout = QString::fromLatin1(names[2]).section(u',', 0, 0);
+  }
+  if (data) XFree(data);
+  return layout;
 }
 
 }  // namespace vimble::x11

@@ -1,6 +1,7 @@
 // A GTK 3 entry that appends each line to a file when Enter is pressed, so a
 // test can compare exactly what a GTK program received from the keys.
-// Usage: platform_gtk_entry OUTFILE   (OUTFILE.ready once the window is mapped)
+// Usage: platform_gtk_entry OUTFILE [--input-method]   (OUTFILE.ready once the
+// window is mapped). --input-method keeps the input method that GTK_IM_MODULE names.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -29,8 +30,8 @@ gboolean on_mapped(GtkWidget*, GdkEvent*, gpointer) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   out = argv[1];
-  // Plain key translation: no input-method daemon, no accessibility bus.
-  g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
+  // Plain key translation unless asked: no input-method daemon, no accessibility bus.
+  if (argc < 3 || std::string(argv[2]) != "--input-method") g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
   g_setenv("NO_AT_BRIDGE", "1", TRUE);
   g_setenv("GDK_BACKEND", "x11", TRUE);
   gtk_init(&argc, &argv);
