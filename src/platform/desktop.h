@@ -108,13 +108,7 @@ class Desktop {
   // program. id names the grab: a new call with the same id replaces it, an
   // empty combination gives it back. False, with why set ("Ctrl+Alt+1 is
   // grabbed by another program"), when it cannot be taken.
-  virtual bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) {
-    (void)id;
-    (void)onPress;
-    if (combination.isEmpty()) return true;
-    if (why) *why = combination + QStringLiteral(": this desktop lets no program take keys");
-    return false;
-  }
+  virtual bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) = 0;
 
   // The start-up work that showing the panel does not need (on X11: giving
   // back what an ended Vimble left bound, the keyboard map, the watches that

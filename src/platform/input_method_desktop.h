@@ -35,6 +35,9 @@ class InputMethodDesktop : public Desktop {
   bool grab_stop_key(const QString& keyName, std::function<void()> onPress, QString* why) override {
     return inner_.grab_stop_key(keyName, std::move(onPress), why);
   }
+  bool grab_hotkey(int id, const QString& combination, std::function<void()> onPress, QString* why) override {
+    return inner_.grab_hotkey(id, combination, std::move(onPress), why);
+  }
   void finish_start_up() override;
   void keep_input_method_notes(const std::vector<std::string>& lines) override {
     inner_.keep_input_method_notes(lines);
