@@ -8,6 +8,7 @@
 #include "panel_fixture.h"
 #include "scripted_dialogs.h"
 #include "ui/balloon.h"
+#include "core/hotkeys.h"
 #include "ui/placement.h"
 #include "ui/stacking.h"
 #include "ui/twips.h"
@@ -497,6 +498,11 @@ void PanelWindowTest::balloons_on_buttons() {
   hover(client, QPoint(client->width() - 1, client->height() - 1));
   QVERIFY(!b->isVisibleTo(&p));
   QCOMPARE(b->item, int16_t(-1));
+
+  // A slot's hotkey follows its name.
+  set_slot_hotkey(f.state, 2, QStringLiteral("Ctrl+Alt+3"));
+  hover(p.button(2), QPoint(5, 5));
+  QCOMPARE(b->caption(), QStringLiteral(" 三  [Ctrl+Alt+3] "));
 
   // A slot without a name: hidden, but the button is recorded.
   hover(p.button(1), QPoint(5, 5));
