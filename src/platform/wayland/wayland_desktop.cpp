@@ -131,10 +131,11 @@ bool WaylandDesktop::connect_globals(QString* why) {
   // The output's size and the windows that exist already.
   wl_display_roundtrip(display_);
   wl_display_roundtrip(display_);
-  // The keyboard lives as long as this desktop: a seat whose keyboards come
-  // and go makes clients drop and make their own keyboard objects, and keys
-  // sent meanwhile reach none.
+  // Keyboard and pointer live as long as this desktop: a seat whose devices
+  // come and go makes clients drop and make their own keyboard and pointer
+  // objects, and what is sent meanwhile reaches none.
   ensure_keyboard();
+  ensure_pointer();
   sync();
   return true;
 }

@@ -7,8 +7,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 using namespace vimble;
@@ -132,6 +137,71 @@ int activate(Context& cx) {
   return 0;
 }
 
+// The screen rectangle of the window with this app id, from sway's tree.
+QRect window_rect(const QString& appId) {
+  QByteArray tree;
+  if (!run_tool(QStringLiteral("swaymsg"), {"-t", "get_tree"}, &tree)) return {};
+  std::function<QRect(const QJsonObject&)> find = [&](const QJsonObject& node) -> QRect {
+    if (node.value("app_id").toString() == appId) {
+      const QJsonObject r = node.value("rect").toObject(), w = node.value("window_rect").toObject();
+      return QRect(r.value("x").toInt() + w.value("x").toInt(), r.value("y").toInt() + w.value("y").toInt(),
+                   w.value("width").toInt(), w.value("height").toInt());
+    }
+    for (const char* key : {"nodes", "floating_nodes"})
+      for (const QJsonValue& child : node.value(key).toArray())
+        if (const QRect found = find(child.toObject()); found.isValid()) return found;
+    return {};
+  };
+  return find(QJsonDocument::fromJson(tree).object());
+}
+
+// A native window reports where the virtual pointer's clicks land.
+int pointer(Context& cx) {
+  TypingTarget t;
+  QString why;
+  if (!t.start_entry(*cx.desktop, cx.helper, {}, &why)) {
+    check(false, why);
+    return 1;
+  }
+  const QRect r = window_rect(QStringLiteral("vimble-click-target"));
+  const QSize screen = cx.desktop->screen_size();
+  check(screen == QSize(1280, 1024), QStringLiteral("screen size %1x%2").arg(screen.width()).arg(screen.height()));
+  check(r.width() > 100 && r.height() > 100, QStringLiteral("the window at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+  struct Click {
+    PointerButton button;
+    int reported, dx, dy;
+  };
+  const Click clicks[] = {
+      {PointerButton::Left, 1, 10, 10},
+      {PointerButton::Right, 3, r.width() / 2, r.height() / 2},
+      {PointerButton::Middle, 2, r.width() - 11, r.height() - 11},
+      {PointerButton::Left, 1, r.width() / 3, 2 * r.height() / 3},
+  };
+  // The point of the 0..65535 scale that the capture window records for a pixel.
+  auto to_abs = [](int p, int side) { return static_cast<int>((static_cast<long long>(p) * 65535 * 2 + (side - 1)) / (2 * (side - 1))); };
+  QByteArray want;
+  for (const Click& c : clicks) {
+    const int ax = to_abs(r.x() + c.dx, screen.width()), ay = to_abs(r.y() + c.dy, screen.height());
+    cx.desktop->pointer_action({PointerKind::Move, PointerButton::Left, ax, ay});
+    cx.desktop->pointer_action({PointerKind::Press, c.button, ax, ay});
+    cx.desktop->pointer_action({PointerKind::Release, c.button, ax, ay});
+    want += QStringLiteral("%1 %2 %3\n").arg(c.reported).arg(c.dx).arg(c.dy).toUtf8();
+  }
+  const QByteArray got = t.wait_for(want.size(), 5000);
+  check(got == want, QStringLiteral("clicks land where they were sent:\n%1\nexpected:\n%2").arg(QString::fromUtf8(got), QString::fromUtf8(want)));
+  // A button held when a run ends is let go of: the next press is a press again.
+  t.clear();
+  cx.desktop->pointer_action({PointerKind::Press, PointerButton::Left, to_abs(r.x() + 20, screen.width()), to_abs(r.y() + 20, screen.height())});
+  t.wait_for(8, 5000);
+  cx.desktop->release_all();
+  t.clear();
+  cx.desktop->pointer_action({PointerKind::Press, PointerButton::Left, to_abs(r.x() + 30, screen.width()), to_abs(r.y() + 30, screen.height())});
+  cx.desktop->pointer_action({PointerKind::Release, PointerButton::Left, to_abs(r.x() + 30, screen.width()), to_abs(r.y() + 30, screen.height())});
+  const QByteArray again = t.wait_for(8, 5000);
+  check(again == "1 30 30\n", QStringLiteral("after release_all a press arrives (got \"%1\")").arg(QString::fromUtf8(again).trimmed()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +220,7 @@ int main(int argc, char** argv) {
     std::printf("FAIL: no Wayland desktop: %s\n", qPrintable(why));
     return 1;
   }
-  const std::map<QString, int (*)(Context&)> scenarios = {{"foot", foot}, {"entry", entry}, {"activate", activate}};
+  const std::map<QString, int (*)(Context&)> scenarios = {{"foot", foot}, {"entry", entry}, {"activate", activate}, {"pointer", pointer}};
   const auto it = scenarios.find(scenario);
   if (it == scenarios.end()) return 2;
   const int rc = it->second(cx);
