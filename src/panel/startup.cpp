@@ -244,6 +244,9 @@ int run_vimble(int argc, char** argv) {
   QtRunTimers timers;
   FileChoiceHost files(state, dialogs);
   PanelWindow panel(state, dialogs);
+  // A tiling compositor (sway) floats a dialog at its own size, where it
+  // would tile a plain window over the whole screen.
+  if (wayland) panel.setWindowFlag(Qt::Dialog, true);
   dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
