@@ -85,17 +85,20 @@ void Interpreter::type_key_text(const QString& keys) {
     }
     if (at > 0) desktop_.send_keys(rest.left(at), true);
     if (state_.stopRequested != 0) return;  // stopped inside that text
-    auto press = [this](std::initializer_list<std::pair<int, bool>> events) {
-      for (const auto& [vk, down] : events) desktop_.keybd_event(vk, vk, down ? 0 : KEYEVENTF_KEYUP);
+    auto press = [this](std::initializer_list<std::pair<PressKey, KeyDirection>> events) {
+      for (const auto& [key, direction] : events) desktop_.press_key(key, direction);
     };
+    constexpr auto down = KeyDirection::Down;
+    constexpr auto up = KeyDirection::Up;
     if (text_equal(special, u"{TAB}"))
-      press({{9, true}, {9, false}});
+      press({{PressKey::Tab, down}, {PressKey::Tab, up}});
     else if (text_equal(special, u"{ENTER}"))
-      press({{13, true}, {13, false}});
-    else if (text_equal(special, u"{WINDOWS}"))
-      press({{17, true}, {27, true}, {17, false}, {27, false}});
+      press({{PressKey::Enter, down}, {PressKey::Enter, up}});
+    else if (text_equal(special, u"{WINDOWS}"))  // Ctrl+Esc, the desktop's start menu
+      press({{PressKey::Ctrl, down}, {PressKey::Escape, down}, {PressKey::Ctrl, up}, {PressKey::Escape, up}});
     else if (text_equal(special, u"{BACKSPACE}") || text_equal(special, u"{BS}") || text_equal(special, u"{BKSP}"))
-      press({{16, true}, {9, true}, {16, false}, {9, false}});
+      // Shift+Tab, not the Backspace key.
+      press({{PressKey::Shift, down}, {PressKey::Tab, down}, {PressKey::Shift, up}, {PressKey::Tab, up}});
     else
       desktop_.send_keys(special, true);
     rest = rest.mid(at + length);
@@ -168,34 +171,32 @@ void Interpreter::mouse_action(const QString& code, int32_t x, int32_t y) {
   x = std::clamp(x, 0, 65535);
   y = std::clamp(y, 0, 65535);
   const bool isDouble = code.size() > 1;
-  desktop_.mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y);
+  desktop_.pointer_action({PointerKind::Move, PointerButton::Left, x, y});
   timer_wait(state_.settings.mouseMoveWait);
   if (state_.settings.mouseDoubleClickWait > 0) {
     timers_.set_interval(RunTimers::PointerTimer, state_.settings.mouseDoubleClickWait);
     timers_.start(RunTimers::PointerTimer);
   }
-  int down = 0;
-  int up = 0;
-  const QChar button = code.isEmpty() ? QChar() : code.front();
-  if (button == u'L') {
-    down = MOUSEEVENTF_LEFTDOWN;
-    up = MOUSEEVENTF_LEFTUP;
-  } else if (button == u'R') {
-    down = MOUSEEVENTF_RIGHTDOWN;
-    up = MOUSEEVENTF_RIGHTUP;
-  } else if (button == u'M') {
-    down = MOUSEEVENTF_MIDDLEDOWN;
-    up = MOUSEEVENTF_MIDDLEUP;
-  } else {
+  // The button code's first letter, compared exactly; any other letter only moves.
+  PointerButton button;
+  const QChar letter = code.isEmpty() ? QChar() : code.front();
+  if (letter == u'L')
+    button = PointerButton::Left;
+  else if (letter == u'R')
+    button = PointerButton::Right;
+  else if (letter == u'M')
+    button = PointerButton::Middle;
+  else
     return;
-  }
+  auto click_once = [&] {
+    desktop_.pointer_action({PointerKind::Press, button, x, y});
+    desktop_.pointer_action({PointerKind::Release, button, x, y});
+  };
   if (isDouble) {
-    desktop_.mouse_event(down | MOUSEEVENTF_ABSOLUTE, x, y);
-    desktop_.mouse_event(up | MOUSEEVENTF_ABSOLUTE, x, y);
+    click_once();
     timers_.wait_while([this] { return timers_.is_active(RunTimers::PointerTimer); });
   }
-  desktop_.mouse_event(down | MOUSEEVENTF_ABSOLUTE, x, y);
-  desktop_.mouse_event(up | MOUSEEVENTF_ABSOLUTE, x, y);
+  click_once();
   timer_wait(state_.settings.mouseClickWait);
 }
 

@@ -15,6 +15,7 @@
 #include "panel/slot_commands.h"
 #include "panel/stop_key.h"
 #include "platform/input_method_desktop.h"
+#include "platform/wayland/wayland_desktop.h"
 #include "platform/x11/x11_desktop.h"
 #include "texteditor/editor_dialogs.h"
 #include "texteditor/read_me.h"
@@ -121,8 +122,8 @@ bool is_wayland_session() {
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-QString xwayland_notice() {
-  return QStringLiteral(
+QString xwayland_notice(const QString& why) {
+  const QString notice = QStringLiteral(
       "Wayland のセッションでは、Vimble は XWayland の上で動きます。\r"
       "キーとクリックが届くのは、XWayland の上で動くプログラム (X11 のプログラム) だけです。"
       "Vimble が起動するプログラムには、X11 を使うよう伝えます (Qt, GTK, SDL)。\r"
@@ -130,18 +131,19 @@ QString xwayland_notice() {
       "In a Wayland session Vimble runs on XWayland: its keys and clicks reach only programs "
       "that run under XWayland (X11 programs). Vimble asks the programs it starts to use X11 "
       "(Qt, GTK, SDL).");
+  return why.isEmpty() ? notice : notice + QStringLiteral("\r\r(%1)").arg(why);
 }
 
 namespace {
 
 // Shown once per user: remembered in the settings store as soon as it was shown.
-void notice_xwayland_once(const QString& appName, Dialogs& dialogs) {
+void notice_xwayland_once(const QString& appName, Dialogs& dialogs, const QString& why) {
   QSettings store(QSettings::IniFormat, QSettings::UserScope, appName, appName);
   const QString key = QStringLiteral("Desktop/XWaylandNoticeShown");
   if (store.value(key).toInt() == 1) return;
   store.setValue(key, 1);
   store.sync();
-  dialogs.message(xwayland_notice(), Dialogs::Icon::Information);
+  dialogs.message(xwayland_notice(why), Dialogs::Icon::Information);
 }
 
 int print(std::FILE* to, const QString& text, int code) {
@@ -213,16 +215,10 @@ int run_vimble(int argc, char** argv) {
     case CommandLine::Action::Run: break;
   }
 
-  // Keys and clicks go through X11, so the panel must live on the same X
-  // display: in a Wayland session that is XWayland.
+  // The panel is an X11 window: in a Wayland session it lives on XWayland.
   const bool wayland = is_wayland_session();
+  const QByteArray askedPlatform = qgetenv("QT_QPA_PLATFORM");
   qputenv("QT_QPA_PLATFORM", "xcb");
-  if (wayland) {
-    // Target programs started from the panel inherit this: Qt, GTK and SDL
-    // programs then run under XWayland too, where the keys reach them.
-    qputenv("GDK_BACKEND", "x11");
-    qputenv("SDL_VIDEODRIVER", "x11");
-  }
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
     std::fprintf(stderr, "vimble: no display to show the panel on (DISPLAY is not set)%s\n",
                  wayland ? "; in a Wayland session Vimble needs XWayland" : "");
@@ -231,16 +227,38 @@ int run_vimble(int argc, char** argv) {
   // Opened before Qt: Qt's X11 plugin aborts on a display it cannot reach, so
   // an unreachable display is reported plainly here instead.
   QString error;
-  std::unique_ptr<Desktop> x11Desktop = make_x11_desktop(&error);
-  if (!x11Desktop) {
+  std::unique_ptr<Desktop> platformDesktop = make_x11_desktop(&error);
+  if (!platformDesktop) {
     std::fprintf(stderr, "vimble: no display to show the panel on: %s\n", qPrintable(error));
     return 1;
+  }
+  // Keys, clicks and windows go through the compositor when it offers the
+  // protocols for them; else through X11, which reaches XWayland programs only.
+  QString waylandWhy;
+  bool nativeWayland = false;
+  if (wayland) {
+    if (std::unique_ptr<Desktop> native = make_wayland_desktop(platformDesktop, &waylandWhy)) {
+      platformDesktop = std::move(native);
+      nativeWayland = true;
+    } else {
+      // Target programs started from the panel inherit this: Qt, GTK and SDL
+      // programs then run under XWayland too, where the keys reach them.
+      qputenv("GDK_BACKEND", "x11");
+      qputenv("SDL_VIDEODRIVER", "x11");
+    }
   }
   // A write past a file-size limit must fail with an error the program reports,
   // not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
   use_qt_own_dialogs();
   QApplication app(argc, argv);
+  // The programs the panel starts run natively when the compositor drives them.
+  if (nativeWayland) {
+    if (askedPlatform.isNull())
+      qunsetenv("QT_QPA_PLATFORM");
+    else
+      qputenv("QT_QPA_PLATFORM", askedPlatform);
+  }
   install_japanese_qt_texts(app);
   // The panel ends the program itself, after saving; the version window must not.
   app.setQuitOnLastWindowClosed(false);
@@ -250,8 +268,8 @@ int run_vimble(int argc, char** argv) {
   // The target's input method passes the keys of a run through unconverted
   // (the InputMethodOff setting); it lives no longer than the application,
   // which its D-Bus connections need.
-  Desktop& x11 = *x11Desktop;
-  InputMethodDesktop imDesktop(x11, make_input_method_buses([&x11] { return x11.keyboard_layout(); }),
+  Desktop& inner = *platformDesktop;
+  InputMethodDesktop imDesktop(inner, make_input_method_buses([&inner] { return inner.keyboard_layout(); }),
                                [&state] { return state.settings.inputMethodOff != 0; });
   Desktop* const desktop = &imDesktop;
   state.appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -262,12 +280,19 @@ int run_vimble(int argc, char** argv) {
   // reading and writing nothing.
   SingleInstance instance(instance_key(state.programFolder));
   if (!instance.acquire(cl.file)) return 0;
-  if (wayland) std::fprintf(stderr, "vimble: Wayland session: running on XWayland; keys and clicks reach only X11 programs\n");
+  if (nativeWayland)
+    std::fprintf(stderr, "vimble: Wayland session: keys, clicks and windows go through the compositor\n");
+  else if (wayland)
+    std::fprintf(stderr, "vimble: Wayland session: running on XWayland; keys and clicks reach only X11 programs (%s)\n",
+                 qPrintable(waylandWhy));
 
   QtDialogs dialogs;
   QtRunTimers timers;
   FileChoiceHost files(state, dialogs);
   PanelWindow panel(state, dialogs);
+  // A tiling compositor (sway) floats a dialog at its own size, where it
+  // would tile a plain window over the whole screen.
+  if (wayland) panel.setWindowFlag(Qt::Dialog, true);
   dialogs.set_owner(&panel);
   Interpreter interpreter(state, *desktop, dialogs, panel, timers, files);
 
@@ -397,8 +422,8 @@ int run_vimble(int argc, char** argv) {
   new AfterFirstExpose(panel.windowHandle(), 1000, finishStartUp);
   panel.offer_recovered_set();
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
-  if (wayland) {
-    QTimer::singleShot(0, &panel, [&state, &dialogs] { notice_xwayland_once(state.appName, dialogs); });
+  if (wayland && !nativeWayland) {
+    QTimer::singleShot(0, &panel, [&state, &dialogs, waylandWhy] { notice_xwayland_once(state.appName, dialogs, waylandWhy); });
   }
   const int code = app.exec();
   saveOnExit = nullptr;

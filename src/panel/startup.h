@@ -22,8 +22,9 @@ QString version_line();
 
 // A Wayland session (the panel then runs on XWayland).
 bool is_wayland_session();
-// The notice shown once per user in a Wayland session.
-QString xwayland_notice();
+// The notice shown once per user in a Wayland session whose compositor cannot
+// be driven natively; why says what is missing.
+QString xwayland_notice(const QString& why = QString());
 
 // Runs the program: start-up, the panel, the event loop. Returns the exit code.
 int run_vimble(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,17 +19,21 @@ struct LaunchResult {
   bool ok() const { return errorNumber == 0; }
 };
 
-// Virtual-key codes and flags used with keybd_event / mouse_event.
-enum : int { KEYEVENTF_KEYUP = 2 };
-enum : int {
-  MOUSEEVENTF_MOVE = 0x0001,
-  MOUSEEVENTF_LEFTDOWN = 0x0002,
-  MOUSEEVENTF_LEFTUP = 0x0004,
-  MOUSEEVENTF_RIGHTDOWN = 0x0008,
-  MOUSEEVENTF_RIGHTUP = 0x0010,
-  MOUSEEVENTF_MIDDLEDOWN = 0x0020,
-  MOUSEEVENTF_MIDDLEUP = 0x0040,
-  MOUSEEVENTF_ABSOLUTE = 0x8000,
+// The keys of the raw key sequences a run sends ({TAB}, {ENTER}, {WINDOWS},
+// {BS}), held down or let go of one at a time by press_key.
+enum class PressKey : uint8_t { Tab, Enter, Escape, Shift, Ctrl };
+enum class KeyDirection : uint8_t { Down, Up };
+
+// One pointer action at an absolute point of the screen, 0..65535 on each
+// axis from the left (top) edge to the right (bottom) edge.
+enum class PointerKind : uint8_t { Move, Press, Release };
+enum class PointerButton : uint8_t { Left, Right, Middle };
+struct PointerAction {
+  PointerKind kind = PointerKind::Move;
+  PointerButton button = PointerButton::Left;  // for Press and Release
+  int x = 0;
+  int y = 0;
+  bool operator==(const PointerAction&) const = default;
 };
 
 class Desktop {
@@ -73,11 +78,13 @@ class Desktop {
   // Starts a program without a shell; style 1 = normal window with the focus.
   virtual LaunchResult launch_program(const QString& path, int style) = 0;
 
-  // One key transition: vk a virtual-key code, flags 0 down / KEYEVENTF_KEYUP up.
-  virtual void keybd_event(int vk, int scan, int flags) = 0;
+  // One key transition, sent to the window with the keyboard focus. A key
+  // pressed here stays down until it is let go of here or by release_all.
+  virtual void press_key(PressKey key, KeyDirection direction) = 0;
 
-  // Pointer move or button transition at the absolute point (0..65535 each).
-  virtual void mouse_event(int flags, int x, int y) = 0;
+  // Moves the pointer to the point, or presses or releases a button there
+  // (the pointer goes to the point first).
+  virtual void pointer_action(const PointerAction& action) = 0;
 
   // Processes the pending window events once.
   virtual void do_events() = 0;

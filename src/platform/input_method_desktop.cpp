@@ -38,9 +38,9 @@ bool InputMethodDesktop::send_keys(const QString& text, bool wait) {
   return sent;
 }
 
-void InputMethodDesktop::keybd_event(int vk, int scan, int flags) {
+void InputMethodDesktop::press_key(PressKey key, KeyDirection direction) {
   before_keys();
-  inner_.keybd_event(vk, scan, flags);
+  inner_.press_key(key, direction);
 }
 
 void InputMethodDesktop::release_all() {

@@ -26,8 +26,8 @@ class InputMethodDesktop : public Desktop {
   bool task_alive(qint64 taskId) override { return inner_.task_alive(taskId); }
   bool activate_title(const QString& title) override { return inner_.activate_title(title); }
   LaunchResult launch_program(const QString& path, int style) override { return inner_.launch_program(path, style); }
-  void keybd_event(int vk, int scan, int flags) override;
-  void mouse_event(int flags, int x, int y) override { inner_.mouse_event(flags, x, y); }
+  void press_key(PressKey key, KeyDirection direction) override;
+  void pointer_action(const PointerAction& action) override { inner_.pointer_action(action); }
   void do_events() override { inner_.do_events(); }
   QSize screen_size() const override { return inner_.screen_size(); }
   void set_zorder(quintptr window, int code) override { inner_.set_zorder(window, code); }

@@ -69,8 +69,8 @@ TEST_F(FileChoice, RepeatingSlotRunsOncePerSelectedFile) {
   interp->run_key(select);
   files.selected = {1, 4, 6};
   interp->run_key(profile);
-  EXPECT_EQ(sent(), (QStringList{"keys:/data/f2.txt", "key:13:down", "key:13:up", "keys:/data/f5.txt", "key:13:down",
-                                 "key:13:up", "keys:/data/f7.txt", "key:13:down", "key:13:up"}));
+  EXPECT_EQ(sent(), (QStringList{"keys:/data/f2.txt", "key:enter:down", "key:enter:up", "keys:/data/f5.txt", "key:enter:down",
+                                 "key:enter:up", "keys:/data/f7.txt", "key:enter:down", "key:enter:up"}));
 }
 
 TEST_F(FileChoice, ClosedWindowSendsNothing) {

@@ -34,8 +34,8 @@ TEST_P(Dispatch, RunsCodesLeftToRight) {
   EXPECT_EQ(sent(), c.expected);
 }
 
-const QString kTabDown = QStringLiteral("key:9:down"), kTabUp = QStringLiteral("key:9:up");
-const QString kEnterDown = QStringLiteral("key:13:down"), kEnterUp = QStringLiteral("key:13:up");
+const QString kTabDown = QStringLiteral("key:tab:down"), kTabUp = QStringLiteral("key:tab:up");
+const QString kEnterDown = QStringLiteral("key:enter:down"), kEnterUp = QStringLiteral("key:enter:up");
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Dispatch,

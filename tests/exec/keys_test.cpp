@@ -19,9 +19,9 @@ TEST_P(SendTab, SplitsSpecialKeysIntoRawEvents) {
   EXPECT_EQ(desktop.actions(), GetParam().expected);
 }
 
-const QStringList kTab{"key:9:down", "key:9:up"};
-const QStringList kEnter{"key:13:down", "key:13:up"};
-const QStringList kShiftTab{"key:16:down", "key:9:down", "key:16:up", "key:9:up"};
+const QStringList kTab{"key:tab:down", "key:tab:up"};
+const QStringList kEnter{"key:enter:down", "key:enter:up"};
+const QStringList kShiftTab{"key:shift:down", "key:tab:down", "key:shift:up", "key:tab:up"};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SendTab,
@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"abc{ENTER}def", QStringList{"keys:abc"} + kEnter + QStringList{"keys:def"}},
                       TabCase{"{tab}", kTab}, TabCase{"{TAB}{TAB}", kTab + kTab},
                       TabCase{"{BS}", kShiftTab}, TabCase{"{BACKSPACE}", kShiftTab}, TabCase{"x{bksp}", QStringList{"keys:x"} + kShiftTab},
-                      TabCase{"{WINDOWS}", {"key:17:down", "key:27:down", "key:17:up", "key:27:up"}},
+                      TabCase{"{WINDOWS}", {"key:ctrl:down", "key:escape:down", "key:ctrl:up", "key:escape:up"}},
                       TabCase{"^c%f+(abc){F4}", {"keys:^c%f+(abc){F4}"}},
                       TabCase{"{TAB 3}", {"keys:{TAB 3}"}}, TabCase{"", {}}));
 
@@ -59,8 +59,8 @@ TEST_F(ExecTest, TargetGoneKeyTextFailsWaitsAndMouseStillRun) {
   EXPECT_EQ(interp->perform_key_text(QStringLiteral("{TIMER 2}")), 0);
   EXPECT_EQ(timers.now, 2000);
   EXPECT_EQ(interp->perform_key_text(QStringLiteral("mouse:L:100:200")), 0);
-  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "mouse:8001:100:200", "mouse:8002:100:200",
-                                            "mouse:8004:100:200"}));
+  EXPECT_EQ(desktop.actions(), (QStringList{"activate:42", "mouse:move:100:200", "mouse:left-down:100:200",
+                                            "mouse:left-up:100:200"}));
 }
 
 TEST_F(ExecTest, RunKeyEndsAtOnceWhenTheTargetIsGone) {
@@ -117,7 +117,7 @@ TEST_F(ExecTest, LongestWaitHasTwoHundredFiftyFiveTicks) {
 
 struct MouseCase {
   QString text;
-  QStringList expected;  // "flags:x:y@ms"
+  QStringList expected;  // "action:x:y@ms"
   qint64 end;
 };
 
@@ -137,31 +137,31 @@ TEST_P(MouseText, EventsAndWaits) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, MouseText,
     ::testing::Values(
-        MouseCase{"Mouse:L:0:0", {"8001:0:0@0", "8002:0:0@500", "8004:0:0@500"}, 1000},
+        MouseCase{"Mouse:L:0:0", {"move:0:0@0", "left-down:0:0@500", "left-up:0:0@500"}, 1000},
         MouseCase{"Mouse:LL:100:100",
-                  {"8001:100:100@0", "8002:100:100@500", "8004:100:100@500", "8002:100:100@520", "8004:100:100@520"},
+                  {"move:100:100@0", "left-down:100:100@500", "left-up:100:100@500", "left-down:100:100@520", "left-up:100:100@520"},
                   1020},
-        MouseCase{"Mouse:X:100:100", {"8001:100:100@0"}, 500},
-        MouseCase{"mouse:l:1:1", {"8001:1:1@0"}, 500},
-        MouseCase{"MOUSE:R:1:1", {"8001:1:1@0", "8008:1:1@500", "8010:1:1@500"}, 1000},
-        MouseCase{"Mouse:M:7:8", {"8001:7:8@0", "8020:7:8@500", "8040:7:8@500"}, 1000},
+        MouseCase{"Mouse:X:100:100", {"move:100:100@0"}, 500},
+        MouseCase{"mouse:l:1:1", {"move:1:1@0"}, 500},
+        MouseCase{"MOUSE:R:1:1", {"move:1:1@0", "right-down:1:1@500", "right-up:1:1@500"}, 1000},
+        MouseCase{"Mouse:M:7:8", {"move:7:8@0", "middle-down:7:8@500", "middle-up:7:8@500"}, 1000},
         MouseCase{"Mouse:L:6400:13107:RR:32768:0",
-                  {"8001:6400:13107@0", "8002:6400:13107@500", "8004:6400:13107@500", "8001:32768:0@1000",
-                   "8008:32768:0@1500", "8010:32768:0@1500", "8008:32768:0@1520", "8010:32768:0@1520"},
+                  {"move:6400:13107@0", "left-down:6400:13107@500", "left-up:6400:13107@500", "move:32768:0@1000",
+                   "right-down:32768:0@1500", "right-up:32768:0@1500", "right-down:32768:0@1520", "right-up:32768:0@1520"},
                   2020},
         // Malformed texts: the readable actions run, the rest is skipped.
         MouseCase{"Mouse", {}, 0}, MouseCase{"Mouse:", {}, 0}, MouseCase{"Mouse:L:1", {}, 0},
-        MouseCase{"Mouse:L:1:2:", {"8001:1:2@0", "8002:1:2@500", "8004:1:2@500"}, 1000},
-        MouseCase{"Mouse:L::5:R:1:1", {"8001:1:1@0", "8008:1:1@500", "8010:1:1@500"}, 1000},
-        MouseCase{"Mouse:L:1:2:R:3", {"8001:1:2@0", "8002:1:2@500", "8004:1:2@500"}, 1000},
-        MouseCase{"Mouse:L:70000:-5", {"8001:65535:0@0", "8002:65535:0@500", "8004:65535:0@500"}, 1000},
-        MouseCase{"Mouse:L:12abc:9", {"8001:12:9@0", "8002:12:9@500", "8004:12:9@500"}, 1000}));
+        MouseCase{"Mouse:L:1:2:", {"move:1:2@0", "left-down:1:2@500", "left-up:1:2@500"}, 1000},
+        MouseCase{"Mouse:L::5:R:1:1", {"move:1:1@0", "right-down:1:1@500", "right-up:1:1@500"}, 1000},
+        MouseCase{"Mouse:L:1:2:R:3", {"move:1:2@0", "left-down:1:2@500", "left-up:1:2@500"}, 1000},
+        MouseCase{"Mouse:L:70000:-5", {"move:65535:0@0", "left-down:65535:0@500", "left-up:65535:0@500"}, 1000},
+        MouseCase{"Mouse:L:12abc:9", {"move:12:9@0", "left-down:12:9@500", "left-up:12:9@500"}, 1000}));
 
 TEST_F(ExecTest, MouseWithoutWaitsClicksAtOnce) {
   state.settings.mouseMoveWait = state.settings.mouseClickWait = state.settings.mouseDoubleClickWait = 0;
   interp->perform_key_text(QStringLiteral("Mouse:LL:5:5"));
-  EXPECT_EQ(desktop.timed_actions(), (QStringList{"mouse:8001:5:5@0", "mouse:8002:5:5@0", "mouse:8004:5:5@0",
-                                                 "mouse:8002:5:5@0", "mouse:8004:5:5@0"}));
+  EXPECT_EQ(desktop.timed_actions(), (QStringList{"mouse:move:5:5@0", "mouse:left-down:5:5@0", "mouse:left-up:5:5@0",
+                                                 "mouse:left-down:5:5@0", "mouse:left-up:5:5@0"}));
   EXPECT_EQ(timers.waits, 1);  // only the empty double-click wait
 }
 

@@ -1,4 +1,4 @@
-// Virtual-key codes, characters and the absolute pointer scale.
+// Keys, characters and the absolute pointer scale.
 #include "platform/input_maps.h"
 
 #include <gtest/gtest.h>
@@ -6,18 +6,15 @@
 namespace vimble {
 namespace {
 
-TEST(VirtualKeys, MapToKeysyms) {
+TEST(PressKeys, MapToKeysyms) {
   const struct {
-    int vk;
+    PressKey key;
     uint32_t keysym;
   } cases[] = {
-      {9, 0xff09},     {13, 0xff0d},    {16, 0xffe1},   {17, 0xffe3},   {18, 0xffe9},
-      {27, 0xff1b},    {8, 0xff08},     {32, 0x20},     {0x25, 0xff51}, {0x2e, 0xffff},
-      {0x30, '0'},     {0x39, '9'},     {0x41, 'a'},    {0x5a, 'z'},    {0x60, 0xffb0},
-      {0x6b, 0xffab},  {0x70, 0xffbe},  {0x73, 0xffc1}, {0x87, 0xffd5}, {0xa1, 0xffe2},
-      {0xbd, '-'},     {0x0, 0},        {0x07, 0},      {0xff, 0},      {-1, 0},
+      {PressKey::Tab, 0xff09},   {PressKey::Enter, 0xff0d}, {PressKey::Escape, 0xff1b},
+      {PressKey::Shift, 0xffe1}, {PressKey::Ctrl, 0xffe3},
   };
-  for (const auto& c : cases) EXPECT_EQ(vk_keysym(c.vk), c.keysym) << "vk " << c.vk;
+  for (const auto& c : cases) EXPECT_EQ(press_key_keysym(c.key), c.keysym) << "key " << int(c.key);
 }
 
 TEST(AbsoluteScale, MapsOntoScreenPixels) {

@@ -41,10 +41,10 @@ struct Rig {
 TEST(InputMethodDesktop, SwitchesOncePerRunAndBackAtItsEnd) {
   Rig rig;
   rig.desktop->send_keys(QStringLiteral("abc"), true);
-  rig.desktop->keybd_event(13, 13, 0);
+  rig.desktop->press_key(PressKey::Enter, KeyDirection::Down);
   rig.desktop->send_keys(QStringLiteral("xyz"), true);
   rig.desktop->release_all();
-  EXPECT_EQ(rig.fake.actions(), (QStringList{"im:off", "keys:abc", "key:13:down", "keys:xyz", "release", "im:back anthy"}));
+  EXPECT_EQ(rig.fake.actions(), (QStringList{"im:off", "keys:abc", "key:enter:down", "keys:xyz", "release", "im:back anthy"}));
 }
 
 // An ending signal comes while a long text lets events run: the input method

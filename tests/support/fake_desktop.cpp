@@ -32,12 +32,18 @@ LaunchResult FakeDesktop::launch_program(const QString& path, int style) {
   return nextLaunch;
 }
 
-void FakeDesktop::keybd_event(int vk, int /*scan*/, int flags) {
-  record(QStringLiteral("key:%1:%2").arg(vk).arg(flags & KEYEVENTF_KEYUP ? "up" : "down"));
+void FakeDesktop::press_key(PressKey key, KeyDirection direction) {
+  static const char* const names[] = {"tab", "enter", "escape", "shift", "ctrl"};
+  record(QStringLiteral("key:%1:%2").arg(names[int(key)], direction == KeyDirection::Down ? "down" : "up"));
 }
 
-void FakeDesktop::mouse_event(int flags, int x, int y) {
-  record(QStringLiteral("mouse:%1:%2:%3").arg(flags, 0, 16).arg(x).arg(y));
+void FakeDesktop::pointer_action(const PointerAction& action) {
+  static const char* const buttons[] = {"left", "right", "middle"};
+  const QString what = action.kind == PointerKind::Move
+                           ? QStringLiteral("move")
+                           : QStringLiteral("%1-%2").arg(buttons[int(action.button)],
+                                                         action.kind == PointerKind::Press ? "down" : "up");
+  record(QStringLiteral("mouse:%1:%2:%3").arg(what).arg(action.x).arg(action.y));
 }
 
 void FakeDesktop::do_events() {

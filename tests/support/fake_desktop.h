@@ -15,7 +15,8 @@ namespace vimble::test {
 
 class FakeDesktop : public Desktop {
  public:
-  // One line per call, e.g. "keys:abc", "key:9:down", "mouse:8001:100:200",
+  // One line per call, e.g. "keys:abc", "key:tab:down", "mouse:move:100:200",
+  // "mouse:left-down:100:200",
   // "activate:42", "close:42", "launch:/bin/x", "events", "zorder:2", "release", "grabkey:Pause".
   QStringList calls;
 
@@ -44,8 +45,8 @@ class FakeDesktop : public Desktop {
   bool task_alive(qint64 taskId) override { return liveTasks.count(taskId) > 0; }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int style) override;
-  void keybd_event(int vk, int scan, int flags) override;
-  void mouse_event(int flags, int x, int y) override;
+  void press_key(PressKey key, KeyDirection direction) override;
+  void pointer_action(const PointerAction& action) override;
   void do_events() override;
   QSize screen_size() const override { return screen; }
   void set_zorder(quintptr window, int code) override;
@@ -59,7 +60,7 @@ class FakeDesktop : public Desktop {
 
   // The calls without the "events" lines, which most tests do not care about.
   QStringList actions() const;
-  // The actions with the clock's reading: "mouse:8001:1:1@500".
+  // The actions with the clock's reading: "mouse:move:1:1@500".
   QStringList timed_actions() const;
 
  private:

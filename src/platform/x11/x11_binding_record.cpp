@@ -179,7 +179,7 @@ void X11Desktop::update_record() {
   for (const auto& [kc, syms] : written_) add(kc, syms);
   for (const auto& [kc, bound] : now) add(kc, written_syms(bound));
   if (fenceDirty_ && fenceCode_) r.fences.push_back(fenceCode_);
-  for (KeyCode kc : vkDown_) r.held.push_back(kc);
+  for (KeyCode kc : pressedKeys_) r.held.push_back(kc);
   r.buttons.assign(buttonsDown_.begin(), buttonsDown_.end());
   r.capsLockOff = capsTurnedOff_;
   r.inputMethod = inputMethodNotes_;

@@ -58,7 +58,7 @@ struct SpareSlot {
   KeySym bound = 0;  // 0: unbound (NoSymbol)
   bool usedSinceSync = false;
   Clock::time_point deliveredAt{};  // when the server had handled its last use
-  int pinned = 0;                   // held down by keybd_event
+  int pinned = 0;                   // held down by press_key
   Window typedInto = 0;             // the top-level window that answers pings, if known
   bool readConfirmed = false;       // that window answered a ping sent after its last use
   bool awaitingRead = false;        // given back once the client has read its keys
@@ -82,8 +82,8 @@ class X11Desktop final : public Desktop {
   bool task_alive(qint64 taskId) override { return process_alive(taskId); }
   bool activate_title(const QString& title) override;
   LaunchResult launch_program(const QString& path, int /*style*/) override { return launch_detached(path); }
-  void keybd_event(int vk, int scan, int flags) override;
-  void mouse_event(int flags, int x, int y) override;
+  void press_key(PressKey key, KeyDirection direction) override;
+  void pointer_action(const PointerAction& action) override;
   void do_events() override {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
   }
@@ -278,8 +278,8 @@ class X11Desktop final : public Desktop {
   qint64 watchedPid_ = 0;           // process of the watched client, 0 unknown
 
   unsigned heldMods_ = 0;            // modifiers the typing path holds now
-  std::multiset<KeyCode> vkDown_;    // keys held by keybd_event
-  std::set<unsigned> buttonsDown_;   // buttons held by mouse_event
+  std::multiset<KeyCode> pressedKeys_;    // keys held by press_key
+  std::set<unsigned> buttonsDown_;   // buttons held by pointer_action
 
   KeyGrabs keyGrabs_;
 

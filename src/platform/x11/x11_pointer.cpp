@@ -12,44 +12,26 @@
 
 namespace vimble::x11 {
 
-void X11Desktop::mouse_event(int flags, int x, int y) {
+void X11Desktop::pointer_action(const PointerAction& action) {
   finish_start_up();
   const int screen = DefaultScreen(dpy_);
-  const bool absolute = flags & MOUSEEVENTF_ABSOLUTE;
-  const int px = absolute_to_pixel(x, DisplayWidth(dpy_, screen));
-  const int py = absolute_to_pixel(y, DisplayHeight(dpy_, screen));
-  if (flags & MOUSEEVENTF_MOVE) {
-    if (absolute) {
-      XTestFakeMotionEvent(dpy_, screen, px, py, CurrentTime);
-    } else {
-      XTestFakeRelativeMotionEvent(dpy_, x, y, CurrentTime);
-    }
-  } else if (absolute && (flags & 0x7e)) {
-    // A button transition "at" the point: the pointer goes there first.
-    XTestFakeMotionEvent(dpy_, screen, px, py, CurrentTime);
-  }
-  struct {
-    int flag;
-    unsigned button;
-    bool down;
-  } const buttons[] = {
-      {MOUSEEVENTF_LEFTDOWN, 1, true},   {MOUSEEVENTF_LEFTUP, 1, false},
-      {MOUSEEVENTF_RIGHTDOWN, 3, true},  {MOUSEEVENTF_RIGHTUP, 3, false},
-      {MOUSEEVENTF_MIDDLEDOWN, 2, true}, {MOUSEEVENTF_MIDDLEUP, 2, false},
-  };
-  for (const auto& b : buttons) {
-    if (!(flags & b.flag)) continue;
+  // A button goes down or up "at" the point: the pointer goes there first.
+  XTestFakeMotionEvent(dpy_, screen, absolute_to_pixel(action.x, DisplayWidth(dpy_, screen)),
+                       absolute_to_pixel(action.y, DisplayHeight(dpy_, screen)), CurrentTime);
+  if (action.kind != PointerKind::Move) {
+    const unsigned button = action.button == PointerButton::Left ? 1 : action.button == PointerButton::Right ? 3 : 2;
+    const bool down = action.kind == PointerKind::Press;
     // Listed before it goes down, unlisted once it is up.
-    if (b.down) {
-      buttonsDown_.insert(b.button);
+    if (down) {
+      buttonsDown_.insert(button);
       update_record();
     }
-    XTestFakeButtonEvent(dpy_, b.button, b.down ? True : False, CurrentTime);
-    if (!b.down) {
-      buttonsDown_.erase(b.button);
+    XTestFakeButtonEvent(dpy_, button, down ? True : False, CurrentTime);
+    if (!down) {
+      buttonsDown_.erase(button);
       update_record();
     }
-    wait_button_state(b.button, b.down);
+    wait_button_state(button, down);
   }
   XSync(dpy_, False);
 }

@@ -203,11 +203,11 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   // Modifier keys come back; other keys would type again, and locks would toggle.
   for (KeyCode kc : held) {
     const unsigned m = modmap_[kc];
-    if (m && !(m & (LockMask | numLockMask_)) && !vkDown_.count(kc))
+    if (m && !(m & (LockMask | numLockMask_)) && !pressedKeys_.count(kc))
       XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
   }
   for (KeyCode kc : held)
-    if (vkDown_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
+    if (pressedKeys_.count(kc)) XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
 
   if (wait) {
     sync_spares();  // presses the fence keycode
@@ -225,15 +225,11 @@ bool X11Desktop::send_keys(const QString& text, bool wait) {
   return true;
 }
 
-void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
+void X11Desktop::press_key(PressKey key, KeyDirection direction) {
   finish_start_up();
-  const KeySym ks = vk_keysym(vk);
-  if (!ks) {
-    qWarning("keybd_event: unknown virtual-key code %d", vk);
-    return;
-  }
+  const KeySym ks = press_key_keysym(key);
   check_keyboard_changes();
-  const bool up = flags & KEYEVENTF_KEYUP;
+  const bool up = direction == KeyDirection::Up;
   KeyCode kc = keycode_for(ks);
   SpareSlot* s = nullptr;
   if (!kc) {
@@ -244,7 +240,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
       if (bind_for(one, 0, true) > 0) s = slot_for(ks);
     }
     if (!s || (s->level && !up)) {
-      qWarning("keybd_event: no free keycode for virtual-key code %d", vk);
+      qWarning("press_key: no free keycode for keysym 0x%lx", static_cast<unsigned long>(ks));
       return;
     }
     kc = s->code;
@@ -252,19 +248,19 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   if (!up && keyGrabs_.covers(kc)) keyGrabs_.suspend();
   if (!up) {
     // Listed before it goes down.
-    vkDown_.insert(kc);
+    pressedKeys_.insert(kc);
     update_record();
-    vkDown_.erase(vkDown_.find(kc));
+    pressedKeys_.erase(pressedKeys_.find(kc));
   }
   XTestFakeKeyEvent(dpy_, kc, up ? False : True, CurrentTime);
   if (up) {
-    auto it = vkDown_.find(kc);
-    if (it != vkDown_.end()) {
-      vkDown_.erase(it);
+    auto it = pressedKeys_.find(kc);
+    if (it != pressedKeys_.end()) {
+      pressedKeys_.erase(it);
       if (s && s->pinned > 0) --s->pinned;
     }
   } else {
-    vkDown_.insert(kc);
+    pressedKeys_.insert(kc);
     if (s) ++s->pinned;
   }
   if (s) {
@@ -274,7 +270,7 @@ void X11Desktop::keybd_event(int vk, int /*scan*/, int flags) {
   }
   update_record();
   XFlush(dpy_);
-  if (up && keyGrabs_.suspended() && !vkDown_.count(kc)) resume_key_grabs();
+  if (up && keyGrabs_.suspended() && !pressedKeys_.count(kc)) resume_key_grabs();
 }
 
 void X11Desktop::release_all() {
@@ -285,9 +281,9 @@ void X11Desktop::release_all() {
     return;
   }
   set_mods(0);
-  for (KeyCode kc : std::set<KeyCode>(vkDown_.begin(), vkDown_.end()))
+  for (KeyCode kc : std::set<KeyCode>(pressedKeys_.begin(), pressedKeys_.end()))
     XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
-  vkDown_.clear();
+  pressedKeys_.clear();
   for (SpareSlot& s : spares_) s.pinned = 0;
   for (unsigned b : buttonsDown_) XTestFakeButtonEvent(dpy_, b, False, CurrentTime);
   buttonsDown_.clear();

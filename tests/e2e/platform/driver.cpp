@@ -189,8 +189,8 @@ int held_keys(Context& cx) {
   check(got == "B", QStringLiteral("Caps Lock is still on afterwards (got \"%1\")").arg(QString::fromUtf8(got)));
   run_tool("xdotool", {"key", "Caps_Lock"});
 
-  // keybd_event holds Shift (as the {BS} sequence would) and a stop leaves it so: release_all lets go.
-  cx.desktop->keybd_event(16, 16, 0);
+  // press_key holds Shift (as the {BS} sequence would) and a stop leaves it so: release_all lets go.
+  cx.desktop->press_key(PressKey::Shift, KeyDirection::Down);
   cx.desktop->release_all();
   xt.clear();
   run_tool("xdotool", {"key", "q"});
@@ -199,10 +199,14 @@ int held_keys(Context& cx) {
 
   // Raw key events: Shift+Tab is the {BS} sequence; Tab and Enter.
   xt.clear();
-  for (auto [vk, f] : {std::pair{16, 0}, {9, 0}, {16, 2}, {9, 2}, {9, 0}, {9, 2}, {13, 0}, {13, 2}})
-    cx.desktop->keybd_event(vk, vk, f);
+  constexpr auto down = KeyDirection::Down;
+  constexpr auto up = KeyDirection::Up;
+  for (auto [key, direction] : {std::pair{PressKey::Shift, down}, {PressKey::Tab, down}, {PressKey::Shift, up},
+                                {PressKey::Tab, up}, {PressKey::Tab, down}, {PressKey::Tab, up},
+                                {PressKey::Enter, down}, {PressKey::Enter, up}})
+    cx.desktop->press_key(key, direction);
   got = xt.wait_for(5, 5000);
-  check(got == "\x1b[Z\t\r", QStringLiteral("keybd_event Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
+  check(got == "\x1b[Z\t\r", QStringLiteral("press_key Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
   return 0;
 }
 
@@ -246,20 +250,21 @@ int mouse(Context& cx) {
   const int x0 = g["Absolute upper-left X"], y0 = g["Absolute upper-left Y"], w = g["Width"], h = g["Height"];
   check(w == 600 && h == 500, QStringLiteral("xev window %1x%2 at %3,%4").arg(w).arg(h).arg(x0).arg(y0));
   struct Click {
-    int flagsDown, flagsUp, button, px, py;
+    PointerButton pointerButton;
+    int button, px, py;
   };
   const Click clicks[] = {
-      {0x8002, 0x8004, 1, x0 + 10, y0 + 10},
-      {0x8008, 0x8010, 3, x0 + w / 2, y0 + h / 2},
-      {0x8020, 0x8040, 2, x0 + w - 11, y0 + h - 11},
-      {0x8002, 0x8004, 1, x0 + w / 3, y0 + 2 * h / 3},
+      {PointerButton::Left, 1, x0 + 10, y0 + 10},
+      {PointerButton::Right, 3, x0 + w / 2, y0 + h / 2},
+      {PointerButton::Middle, 2, x0 + w - 11, y0 + h - 11},
+      {PointerButton::Left, 1, x0 + w / 3, y0 + 2 * h / 3},
   };
   auto to_abs = [](int p, int side) { return static_cast<int>((static_cast<long long>(p) * 65535 * 2 + (side - 1)) / (2 * (side - 1))); };
   for (const Click& c : clicks) {
     const int ax = to_abs(c.px, screen.width()), ay = to_abs(c.py, screen.height());
-    cx.desktop->mouse_event(0x8001, ax, ay);
-    cx.desktop->mouse_event(c.flagsDown, ax, ay);
-    cx.desktop->mouse_event(c.flagsUp, ax, ay);
+    cx.desktop->pointer_action({PointerKind::Move, PointerButton::Left, ax, ay});
+    cx.desktop->pointer_action({PointerKind::Press, c.pointerButton, ax, ay});
+    cx.desktop->pointer_action({PointerKind::Release, c.pointerButton, ax, ay});
   }
   cx.desktop->release_all();
   std::vector<std::array<int, 3>> got;

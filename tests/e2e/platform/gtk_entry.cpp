@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   // Plain key translation unless asked: no input-method daemon, no accessibility bus.
   if (argc < 3 || std::string(argv[2]) != "--input-method") g_setenv("GTK_IM_MODULE", "gtk-im-context-simple", TRUE);
   g_setenv("NO_AT_BRIDGE", "1", TRUE);
-  g_setenv("GDK_BACKEND", "x11", TRUE);
+  // X11 unless the test asks for a backend (wayland for the Wayland desktop).
+  g_setenv("GDK_BACKEND", "x11", FALSE);
   gtk_init(&argc, &argv);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "vimble-gtk-entry");

@@ -27,6 +27,15 @@ bool TypingTarget::start(Desktop& desktop, const QString& recorderPath, QString*
                 why);
 }
 
+bool TypingTarget::start_with(Desktop& desktop, const QString& commandLine, QString* why) {
+  if (!dir_.isValid()) {
+    *why = QStringLiteral("no temporary folder");
+    return false;
+  }
+  out_ = dir_.filePath(QStringLiteral("received"));
+  return launch(desktop, commandLine.arg(out_), why);
+}
+
 bool TypingTarget::start_entry(Desktop& desktop, const QString& programPath, const QStringList& args, QString* why) {
   if (!dir_.isValid()) {
     *why = QStringLiteral("no temporary folder");

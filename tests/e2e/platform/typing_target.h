@@ -15,6 +15,8 @@ class TypingTarget {
  public:
   // Starts xterm (UTF-8) running the recorder; false with a reason on failure.
   bool start(Desktop& desktop, const QString& recorderPath, QString* why);
+  // Starts a command line in which %1 is the file the target writes to.
+  bool start_with(Desktop& desktop, const QString& commandLine, QString* why);
   // Starts an entry program (PROGRAM OUTFILE [ARGS]) that writes each line on Enter.
   bool start_entry(Desktop& desktop, const QString& programPath, const QStringList& args, QString* why);
   ~TypingTarget();
