@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 info=$(dpkg-deb --info "$deb")
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 echo "package: Depends: $depends"
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libx11-6 libxtst6 libxres1; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libwayland-client0 libxkbcommon0 libx11-6 libxtst6 libxres1; do
   grep -Eq "(^|, )${lib//+/\\+}( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 # Qt's Japanese texts are loaded at start, not linked.
