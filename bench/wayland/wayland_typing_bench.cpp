@@ -3,6 +3,7 @@
 // per second, characters lost and the speed ratio to wtype.
 // Run it through bench/wayland/typing-bench (a private headless sway).
 #include "platform/wayland/wayland_desktop.h"
+#include "typing_measure.h"
 #include "typing_target.h"
 
 #include <QCoreApplication>
@@ -20,48 +21,7 @@ using namespace vimble::e2e;
 
 namespace {
 
-// Characters of `expected` missing from `got` (longest common subsequence).
-int lost_chars(const QString& expected, const QString& got) {
-  const std::u32string a = expected.toStdU32String(), b = got.toStdU32String();
-  if (a == b) return 0;
-  std::vector<int> prev(b.size() + 1, 0), cur(b.size() + 1, 0);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    for (size_t j = 1; j <= b.size(); ++j)
-      cur[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
-    std::swap(prev, cur);
-  }
-  return static_cast<int>(a.size()) - prev[b.size()];
-}
-
-struct Result {
-  double seconds = 0;
-  int lost = 0;
-};
-
-// Runs `type`, then waits until every byte arrived or nothing more came for
-// 3 s; the time is that of the last byte that arrived.
-template <typename F>
-Result measure(TypingTarget& target, const QString& text, F type) {
-  const QByteArray expected = text.toUtf8();
-  target.clear();
-  QElapsedTimer t;
-  t.start();
-  type();
-  qint64 size = -1, lastGrowth = t.elapsed();
-  for (;;) {
-    const qint64 now = target.received().size();
-    if (now != size) {
-      size = now;
-      lastGrowth = t.elapsed();
-    }
-    if (size >= expected.size() || t.elapsed() - lastGrowth > 3000) break;
-    QThread::msleep(2);
-  }
-  Result r;
-  r.seconds = std::max<qint64>(lastGrowth, 1) / 1000.0;
-  r.lost = lost_chars(text, QString::fromUtf8(target.wait_for(0, 0, 300)));
-  return r;
-}
+using Result = TypingResult;
 
 void print(const QString& text, const char* tool, qsizetype chars, const Result& r) {
   std::printf("  %-14s %-10s %6d %9.3f %10.0f %6d\n", qPrintable(text), tool, static_cast<int>(chars), r.seconds,
@@ -73,12 +33,12 @@ void print(const QString& text, const char* tool, qsizetype chars, const Result&
 void bench_target(Desktop& desktop, TypingTarget& target, const QString& program, bool lineMode, int n) {
   auto shape = [&](const QString& text) { return lineMode ? as_lines(text, 100) : text; };
   auto vimble = [&](const QString& text) {
-    return measure(target, text, [&] {
+    return measure_typing(target, text, [&] {
       desktop.send_keys(lineMode ? lines_key_string(text) : escape_key_string(text), true);
     });
   };
   auto wtype = [&](const QString& text) {
-    return measure(target, text, [&] {
+    return measure_typing(target, text, [&] {
       auto run = [](const QStringList& args) {
         QProcess p;
         p.start("wtype", args);

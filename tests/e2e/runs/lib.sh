@@ -210,7 +210,7 @@ locate_grid() {
   # The two rows share the client area below the menu bar, and the bar tops
   # the bottom row: the bar sits halfway between the menu bar and the bottom.
   MENUBAR_HEIGHT=$((2 * BAR_Y - WH))
-  [ "$MENUBAR_HEIGHT" -ge 0 ] || fail "the marker bar is not where the bottom row begins"
+  [ "$MENUBAR_HEIGHT" -ge 0 ] || fail "the marker bar is not where the bottom row begins (window ${WW}x${WH}, bar at $BAR_Y)"
   ROW0_Y=$(((MENUBAR_HEIGHT + BAR_Y) / 2))
   ROW1_Y=$(((BAR_Y + WH) / 2 + 1))   # the program and STOP buttons stand 2 px lower
 }
