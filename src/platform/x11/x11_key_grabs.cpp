@@ -467,21 +467,28 @@ void KeyGrabs::hotkey_let_go(int id, int triesLeft) {
   });
 }
 
-// A new keyboard layout can move a key or the lock modifiers.
+// A new keyboard layout can move a key or the lock modifiers. Our own spare
+// keycodes change the map all the time: the grabs are taken again only when
+// one of them moved, so that no key slips through in between.
 void KeyGrabs::mapping_changed() {
   if (suspended_) return;
-  give_back_all();
+  const std::vector<Grab> before = grabs_;
   find_lock_states();
-  for (Grab& g : grabs_) {
+  bool moved = false;
+  for (size_t i = 0; i < grabs_.size(); ++i) {
+    Grab& g = grabs_[i];
     int perCode = 0;
     KeySym* syms = g.code ? XGetKeyboardMapping(dpy_, g.code, 1, &perCode) : nullptr;
     bool stays = false;
-    for (int i = 0; syms && i < perCode; ++i) stays = stays || syms[i] == g.keysym;
+    for (int k = 0; syms && k < perCode; ++k) stays = stays || syms[k] == g.keysym;
     if (syms) XFree(syms);
     if (!stays) g.code = XKeysymToKeycode(dpy_, g.keysym);
     if (g.id != kStopId) modifiers_for(g.name, g, nullptr);
     fill_states(g);
+    moved = moved || g.code != before[i].code || g.states != before[i].states;
   }
+  if (!moved) return;
+  for (Grab old : before) give_back(old);
   if (const Grab* stop = find(kStopId)) stopCode_ = stop->code;
   for (Grab& g : grabs_)
     if (g.code && !take(g))
