@@ -117,7 +117,10 @@ ka_by_hand() {
   xdotool type --delay 60 ka
   xdotool key --delay 60 Return Return
   more() { [ "$(line_count)" -gt "$before" ]; }
-  eventually more || eventually more || fail "$what: typing ka by hand gave no line"
+  # After a stopped text a toolkit that hands every key to the input method's
+  # bus may still be working through the keys queued there: up to a minute.
+  eventually more || eventually more || eventually more || eventually more ||
+    fail "$what: typing ka by hand gave no line"
   sleep 0.3
 }
 expect_kana() {
