@@ -266,6 +266,11 @@ void PanelWindow::sync_recent_menu() {
   }
 }
 
+void PanelWindow::press_stop() {
+  QPushButton* stop = button(stop_button());
+  if (stop && stop->isEnabled()) stop->click();
+}
+
 void PanelWindow::bring_to_front() {
   if (isMinimized()) showNormal();
   show();

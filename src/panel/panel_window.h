@@ -60,6 +60,9 @@ class PanelWindow : public QMainWindow, public PanelPort {
   void activation_step();
   void sync_recent_menu();
   void bring_to_front();
+  // STOP as a click on its button does, and only when a click could (the STOP
+  // key, vimble --stop).
+  void press_stop();
 
   // PanelPort
   int button_count() const override { return static_cast<int>(buttons_.size()); }

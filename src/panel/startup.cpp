@@ -299,11 +299,23 @@ int run_vimble(int argc, char** argv) {
   // Hotkeys run their slot as a click on its button would, once the key is
   // let go; the grabs wait for the panel as the STOP key does.
   std::function<void(int, quint32)> clickButton;
+  // Whether button n could take a mouse click now: not while one of the
+  // panel's windows waits for the user, nor while it is disabled (its run).
+  const auto clickable = [&panel](int n, QString* why) {
+    QPushButton* b = panel.button(n);
+    if (QApplication::activeModalWidget()) {
+      if (why) *why = QStringLiteral("the panel cannot be clicked now: one of its windows waits for the user");
+      return false;
+    }
+    if (!b || !b->isEnabled() || !b->isVisible()) {
+      if (why) *why = QStringLiteral("the button of %1 cannot be clicked now (its run goes on)").arg(panel.button_caption(n));
+      return false;
+    }
+    return true;
+  };
   HotkeyBinding hotkeys(state, *desktop, [&](int slot) {
     const int n = slot_button(state, panel, slot);
-    QPushButton* b = panel.button(n);
-    // A click cannot reach the panel while one of its windows waits for the user.
-    if (b && b->isEnabled() && b->isVisible() && !QApplication::activeModalWidget()) clickButton(n, 0);
+    if (clickable(n, nullptr)) clickButton(n, 0);
   });
 
   // What the first panel does not need waits until it is on the screen: the
@@ -340,23 +352,12 @@ int run_vimble(int argc, char** argv) {
   // vimble --press, --stop, --list from scripts and compositor key bindings.
   RemoteActions remote;
   remote.press = [&](int n, QString* why) {
-    QPushButton* b = panel.button(n);
-    if (QApplication::activeModalWidget()) {
-      *why = QStringLiteral("the panel cannot be clicked now: one of its windows waits for the user");
-      return false;
-    }
-    if (!b || !b->isEnabled() || !b->isVisible()) {
-      *why = QStringLiteral("the button of %1 cannot be clicked now (its run goes on)").arg(panel.button_caption(n));
-      return false;
-    }
+    if (!clickable(n, why)) return false;
     // Answered first: the run may take long.
     QTimer::singleShot(0, &panel, [&clickButton, n] { clickButton(n, 0); });
     return true;
   };
-  remote.stop = [&panel] {
-    QPushButton* stop = panel.button(panel.stop_button());
-    if (stop && stop->isEnabled()) stop->click();
-  };
+  remote.stop = [&panel] { panel.press_stop(); };
   instance.onRequest = [&](const QString& request) {
     const RemoteAnswer a = answer_request(request, state, panel, remote);
     return std::make_pair(a.code, a.text);

@@ -445,9 +445,11 @@ void KeyGrabs::hotkey_let_go(int id, int triesLeft) {
   if (!dpy_ || !notifier_) return;
   char keys[32];
   XQueryKeymap(dpy_, keys);
+  XModifierKeymap* map = XGetModifierMapping(dpy_);
   bool held = false;
   for (int code = 8; code < 256 && !held; ++code)
-    held = (keys[code / 8] & (1 << (code % 8))) && !(modifier_bits(KeyCode(code)) & lockMask_);
+    held = (keys[code / 8] & (1 << (code % 8))) && !(map && (modifiers_of(map, KeyCode(code)) & lockMask_));
+  if (map) XFreeModifiermap(map);
   if (held && triesLeft > 0) {
     QTimer::singleShot(10, notifier_.get(), [this, id, triesLeft] { hotkey_let_go(id, triesLeft - 1); });
     return;
