@@ -2,6 +2,7 @@
 // window of a started program, activating and closing it.
 #include "platform/wayland/wayland_desktop_internal.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -34,6 +35,13 @@ const zwlr_foreign_toplevel_handle_v1_listener kHandleListener = {
     [](void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {},
 };
 
+// Vimble's own windows carry its application name as app id (native) or as
+// window class (XWayland).
+bool is_own_window(const Toplevel& t) {
+  return QCoreApplication::instance() && !t.appId.isEmpty() &&
+         t.appId.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0;
+}
+
 bool names_program(const Toplevel& t, const QString& name) {
   return !name.isEmpty() &&
          (t.appId.contains(name, Qt::CaseInsensitive) || t.title.contains(name, Qt::CaseInsensitive));
@@ -58,7 +66,10 @@ void WaylandDesktop::on_toplevel(zwlr_foreign_toplevel_handle_v1* handle) {
 }
 
 LaunchResult WaylandDesktop::launch_program(const QString& path, int /*style*/) {
+  // Every window that exists now (Vimble's own panel included) must be known
+  // before the launch, or it would count as the started program's.
   read_events();
+  sync();
   const uint64_t before = nextSerial_ - 1;
   LaunchResult r = launch_detached(path);
   if (r.ok()) launches_[r.taskId] = Launch{before, QFileInfo(plan_launch(path).program).fileName()};
@@ -70,12 +81,16 @@ Toplevel* WaylandDesktop::toplevel_of(qint64 taskId) {
     if (t.task == taskId && !t.closed) return &t;
   const auto launch = launches_.find(taskId);
   if (launch == launches_.end()) return nullptr;
+  const bool launchesVimble = QCoreApplication::instance() &&
+                              launch->second.name.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0;
   // The first described window that appeared after the launch and belongs to
   // no other launch; among several, one whose app id or title names the program.
   auto pick = [&]() -> Toplevel* {
     Toplevel* first = nullptr;
     for (Toplevel& t : toplevels_) {
       if (t.closed || !t.described || t.task != 0 || t.serial <= launch->second.after) continue;
+      // A window Vimble opens during the run (a prompt, a file choice) is not the target's.
+      if (is_own_window(t) && !launchesVimble) continue;
       if (names_program(t, launch->second.name)) return &t;
       if (!first) first = &t;
     }
