@@ -105,7 +105,9 @@ Toplevel* WaylandDesktop::toplevel_of(qint64 taskId) {
 
 bool WaylandDesktop::activate(Toplevel* t) {
   zwlr_foreign_toplevel_handle_v1_activate(t->handle, seat_);
-  wl_display_flush(display_);
+  // The state known until now may be old (the user clicked the panel since):
+  // only what the compositor says after this request counts.
+  sync();
   return wait_for([t] { return t->closed || t->activated; }, kActivationWaitMs) && !t->closed;
 }
 

@@ -1,7 +1,7 @@
 // A pointer for the Wayland tests: a virtual pointer that clicks at a point of
 // the output through the compositor, as a user's mouse would (a headless seat
 // has no pointer of its own).
-//   wl_click X Y [BUTTON]   BUTTON 1 left (default), 2 middle, 3 right
+//   wl_click X Y [BUTTON]   BUTTON 1 left (default), 2 middle, 3 right, 0 only moves
 //   wl_click                reads "X Y [BUTTON]" lines and answers each click
 //                           with "ok": one pointer for a whole test, as the
 //                           seat keeps one mouse (XWayland may miss the first
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,16 @@ const wl_registry_listener registryListener = {global, global_remove};
 void click(wl_display* display, zwlr_virtual_pointer_v1* pointer, int x, int y, int which) {
   // Linux input event codes (linux/input-event-codes.h).
   const uint32_t button = which == 3 ? 0x111 : which == 2 ? 0x112 : 0x110;
-  zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), uint32_t(x), uint32_t(y), uint32_t(outputWidth),
-                                          uint32_t(outputHeight));
-  zwlr_virtual_pointer_v1_frame(pointer);
-  wl_display_roundtrip(display);
+  // A mouse arrives with several motions: XWayland takes a press that comes
+  // right after the pointer's one jump into its window for a press outside it.
+  for (const int dx : {1, 0}) {
+    zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), uint32_t(x + dx), uint32_t(y), uint32_t(outputWidth),
+                                            uint32_t(outputHeight));
+    zwlr_virtual_pointer_v1_frame(pointer);
+    wl_display_roundtrip(display);
+  }
   usleep(50 * 1000);  // the window under the pointer has seen it enter
+  if (which == 0) return;
   zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, WL_POINTER_BUTTON_STATE_PRESSED);
   zwlr_virtual_pointer_v1_frame(pointer);
   wl_display_roundtrip(display);
