@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "platform/x11/x11_desktop_internal.h"
@@ -54,6 +56,12 @@ void X11Desktop::input_barrier() {
 
 void X11Desktop::on_recorded(XPointer self, XRecordInterceptData* data) {
   auto* d = reinterpret_cast<X11Desktop*>(self);
+  if (data->category == XRecordFromClient && data->data_len >= 6 &&
+      (data->data[0] == 18 /* X_ChangeProperty */ || data->data[0] == 25 /* X_SendEvent */)) {
+    d->on_xim_request(data);
+    XRecordFreeData(data);
+    return;
+  }
   // Only a fetch that covers the fence keycode answers the fence: an older
   // change may still be on its way in when the fence is set.
   // The recorded stream is in the server's order: our own fence change comes
@@ -97,14 +105,18 @@ void X11Desktop::start_watching() {
   int major = 0, minor = 0, xkbOpcode = 0, ev = 0, err = 0;
   if (!XRecordQueryVersion(dpy_, &major, &minor)) return;
   if (!XQueryExtension(dpy_, "XKEYBOARD", &xkbOpcode, &ev, &err)) return;
-  XRecordRange* ranges[3] = {XRecordAllocRange(), XRecordAllocRange(), XRecordAllocRange()};
-  if (!ranges[0] || !ranges[1] || !ranges[2]) return;
+  XRecordRange* ranges[5] = {XRecordAllocRange(), XRecordAllocRange(), XRecordAllocRange(), XRecordAllocRange(),
+                             XRecordAllocRange()};
+  if (std::any_of(std::begin(ranges), std::end(ranges), [](XRecordRange* r) { return !r; })) return;
   ranges[0]->core_requests.first = ranges[0]->core_requests.last = 100;  // X_ChangeKeyboardMapping (our fence)
   ranges[2]->core_requests.first = ranges[2]->core_requests.last = 61;   // X_ClearArea (Expose answers)
+  // XIM messages travel in properties and ClientMessages.
+  ranges[3]->core_requests.first = ranges[3]->core_requests.last = 18;  // X_ChangeProperty
+  ranges[4]->core_requests.first = ranges[4]->core_requests.last = 25;  // X_SendEvent
   ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last = static_cast<unsigned char>(xkbOpcode);
   ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_kbGetMap;
   XRecordClientSpec all = XRecordAllClients;
-  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 3);
+  recCtx_ = XRecordCreateContext(dpy_, 0, &all, 1, ranges, 5);
   for (XRecordRange* r : ranges) XFree(r);
   XSync(dpy_, False);
   if (!recCtx_) return;
@@ -115,11 +127,20 @@ void X11Desktop::start_watching() {
     recDpy_ = nullptr;
     XRecordFreeContext(dpy_, recCtx_);
     recCtx_ = 0;
+    return;
+  }
+  start_xim_watch();
+  // Whatever is recorded while no barrier waits is read as it comes, so that
+  // it never piles up in the server.
+  if (QCoreApplication::instance()) {
+    recNotifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(recDpy_), QSocketNotifier::Read);
+    QObject::connect(recNotifier_.get(), &QSocketNotifier::activated, [this] { XRecordProcessReplies(recDpy_); });
   }
 }
 
 // The client of the focused window is the one whose fetches count.
 void X11Desktop::watch_focus_client() {
+  const XID before = watchedClient_;
   watchedClient_ = 0;
   watchedWindow_ = 0;
   watchedPid_ = 0;
@@ -131,6 +152,7 @@ void X11Desktop::watch_focus_client() {
   watchedClient_ = client_base(focus);
   if (watchedClient_ == ownClient_) watchedClient_ = 0;
   if (watchedClient_) watchedWindow_ = focus;
+  if (watchedClient_ != before) reset_xim_watch();
 }
 
 // Changes the fence keycode and waits until the focused client fetches the
@@ -223,6 +245,8 @@ void X11Desktop::clear_fence() {
 // answered late.
 bool X11Desktop::ping_and_wait() {
   if (!pongDpy_ || !pingWindow_) return false;
+  // Keys still with an input method server reach the program after the ping.
+  wait_im_returned(2000);
   const Atom protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
   // Whether an event is the answer to a ping of ours to this window from
   // `oldest` on; our own stamps tell the window manager's pings apart.

@@ -52,6 +52,7 @@ X11Desktop::~X11Desktop() {
   // Nobody is left to wait for a client that has not read its keys.
   ending_ = true;
   release_all();
+  recNotifier_.reset();
   if (recDpy_) {
     XRecordDisableContext(dpy_, recCtx_);
     XSync(dpy_, False);

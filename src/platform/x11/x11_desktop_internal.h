@@ -8,6 +8,7 @@
 #include "platform/x11/x11_desktop.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <set>
@@ -163,6 +165,12 @@ class X11Desktop final : public Desktop {
   bool knows_exposer() const { return exposer_ && exposer_ == watchedClient_; }
   void on_expose_answer(const XRecordInterceptData* data);
 
+  // Keys through an XIM server (x11_xim_watch.cpp) ------------------------
+  void start_xim_watch();
+  void reset_xim_watch();
+  void on_xim_request(const XRecordInterceptData* data);
+  bool wait_im_returned(int ms);
+
   // Frame synchronisation as the same proof (x11_sync_request.cpp) ---------
   void start_sync();
   void find_sync_counter();
@@ -221,6 +229,7 @@ class X11Desktop final : public Desktop {
   // that it has read every key sent before that change (RECORD extension).
   Display* recDpy_ = nullptr;
   XRecordContext recCtx_ = 0;
+  std::unique_ptr<QSocketNotifier> recNotifier_;  // reads what is recorded while nothing waits
   XID watchedClient_ = 0;
   Window watchedWindow_ = 0;  // the focus window of that client when typing began
   XID answeringClient_ = 0;   // the last client seen answering a fence
@@ -233,6 +242,15 @@ class X11Desktop final : public Desktop {
   int clientLagMs_ = 0;  // how long the focused client took to answer the last fence
   unsigned long fenceAskedAt_ = 0;  // the fetch count when the last fence was set
   std::optional<Clock::time_point> unreadSince_;  // a restore waits for the client since then
+
+  // A program that takes its keys through XIM hands each one to its server
+  // and translates it when the server hands it back (x11_xim_watch.cpp).
+  XID resourceMask_ = 0;             // the client part of a resource id is the rest
+  Atom ximProtocol_ = 0;
+  std::set<XID> ximClients_;         // programs seen passing keys on to a server
+  unsigned long ximOut_ = 0;         // fence presses the watched program passed on
+  unsigned long ximBack_ = 0;        // fence presses handed back to it
+  std::map<XID, unsigned long> ximNotices_;  // handed back in properties, not yet announced
 
   // An Expose answered by drawing the exposed rectangle proves that the
   // client has handled every key before it (x11_expose_barrier.cpp).

@@ -8,6 +8,8 @@
 #   end      the run ends: the target got exactly the text, and the input
 #            method is on again in the same mode ("ka" gives "か" again)
 #   kept     the same with InputMethodOff=0: the text arrives converted
+#   long     as end, with 1,500 distinct kanji: the spare keycodes are bound
+#            again and again inside the text
 #   stop     STOP clicked inside a long text: the input method is as it was
 #   SIGTERM  the signal to vimble inside a long text: the same
 #   SIGKILL  vimble killed inside a long text: the next vimble puts it back
@@ -146,6 +148,10 @@ case $ending in
   # Long enough to be stopped inside, short enough that a toolkit that takes
   # its keys through the input method's bus has soon caught up afterwards.
   stop | SIGTERM | SIGKILL) text_keys="abc$(cp932_kanji 1500){ENTER}" ;;
+  long)
+    short="abc$(cp932_kanji 1500)xyz"
+    text_keys="$short{ENTER}"
+    ;;
 esac
 write_keys "1,T,,$text_keys"
 make_im_target
@@ -190,7 +196,7 @@ lines_before=$(line_count)
 
 click_slot 1
 case $ending in
-  end | kept | address)
+  end | kept | address | long)
     wait_idle
     # Converting, the input method takes the Enter to end its conversion.
     if [ "$ending" = kept ]; then xdotool key Return; fi
@@ -207,7 +213,7 @@ case $ending in
         ;;
       *)
         want=$short
-        [ "$kind" = xterm ] && want=$(printf '%s\t\001\033b' "$short")
+        [ "$kind" = xterm ] && [ "$ending" = end ] && want=$(printf '%s\t\001\033b' "$short")
         [ "$got" = "$want" ] || fail "$what: the target received \"$got\" instead of \"$want\""
         ;;
     esac
