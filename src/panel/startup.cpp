@@ -15,6 +15,7 @@
 #include "panel/slot_commands.h"
 #include "panel/stop_key.h"
 #include "platform/input_method_desktop.h"
+#include "platform/wayland/sway_ipc.h"
 #include "platform/wayland/wayland_desktop.h"
 #include "platform/x11/x11_desktop.h"
 #include "texteditor/editor_dialogs.h"
@@ -199,6 +200,17 @@ class AfterFirstExpose : public QObject {
   }
   std::function<void()> then_;
 };
+
+// sway may list a window a moment after the window is shown: asked again
+// every 50 ms, tries times.
+void place_on_sway(QWidget& panel, QPoint placed, int tries) {
+  QString why;
+  if (sway_place_x11_window(panel.winId(), placed, &why)) return;
+  if (tries > 1)
+    QTimer::singleShot(50, &panel, [&panel, placed, tries] { place_on_sway(panel, placed, tries - 1); });
+  else
+    std::fprintf(stderr, "vimble: the panel stays where sway put it: %s\n", qPrintable(why));
+}
 
 }  // namespace
 
@@ -419,8 +431,14 @@ int run_vimble(int argc, char** argv) {
   QObject::connect(&panel, &PanelWindow::closed_down, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   static const bool hooked = std::atexit(save_on_exit) == 0;
   if (hooked) saveOnExit = [&panel] { panel.save_at_end(); };
+  const QPoint placed = panel.pos();
   panel.show();
   new AfterFirstExpose(panel.windowHandle(), 1000, finishStartUp);
+  // sway puts a floating X11 window in the middle of the screen whatever it
+  // asks for: the panel is moved back to its place once it is there.
+  if (wayland && sway_ipc_available()) {
+    new AfterFirstExpose(panel.windowHandle(), 1000, [&panel, placed] { place_on_sway(panel, placed, 40); });
+  }
   panel.offer_recovered_set();
   if (!cl.file.isEmpty()) panel.open_command_file(cl.file);
   if (wayland && !nativeWayland) {

@@ -57,7 +57,8 @@ write_settings
   empty_slots 2
 } | write_command_file run "$target"
 
-start_panel
+# Its place from the settings: 10500 x 450 twips.
+start_panel 700 30
 # The panel stays on top: it floats in a corner, clear of the clicks' window.
 panel_known() { swaymsg -q '[title="^Vimble$"] move absolute position 0 0' 2>/dev/null; }
 eventually panel_known || fail "no panel window in sway's tree"

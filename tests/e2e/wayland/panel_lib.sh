@@ -35,10 +35,26 @@ fail() {
   exit 1
 }
 
-# Vimble with its standard error kept; VIMBLE_DEBUG_ENV (for example
-# WAYLAND_DEBUG=1) goes to it alone.
+# Where sway shows the panel's content: "X Y".
+panel_place() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("shell") == "xwayland" and n.get("name") == "Vimble":
+        r, w = n["rect"], n["window_rect"]
+        print(r["x"] + w["x"], r["y"] + w["y"]); return True
+    return any(walk(c) for k in ("nodes", "floating_nodes") for c in n.get(k, []))
+walk(json.load(sys.stdin))'
+}
+
+# Vimble with its standard error kept, until its panel stands at X Y (its
+# place in pixels: sway shows it in the middle first). VIMBLE_DEBUG_ENV (for
+# example WAYLAND_DEBUG=1) goes to Vimble alone.
 start_panel() {
+  local want="$1 $2"
   "${tree[@]}" windows >/dev/null
   env ${VIMBLE_DEBUG_ENV:-} "$VIMBLE" 2>>"$work/stderr" & pids+=($!)
   vimble_pid=$!
+  placed() { [ "$(panel_place)" = "$want" ]; }
+  eventually placed || fail "the panel stands at $(panel_place), not at $want"
 }

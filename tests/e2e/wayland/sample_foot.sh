@@ -33,7 +33,8 @@ open(sys.argv[2], 'wb').write(data[:program_at] + struct.pack('<H', len(target))
 PY
 printf 'sample.vmb\r\n' > "$VIMBLE_HOME/vimble.ini"
 
-start_panel
+# Its designed place: 9675 x 1635 twips.
+start_panel 645 109
 rm -f "$out.ready"
 press sample
 eventually test -e "$out.ready" || fail "the program button started no foot: $(cat "$work/stderr")"
