@@ -26,12 +26,12 @@ Bytes forward(uint8_t eventType, uint8_t keycode) {
 
 // ChangeProperty of format 8 on window, with the message as data.
 Bytes change_property(uint32_t window, const Bytes& msg, uint8_t format = 8, bool big = false) {
-  Bytes r(24, 0);
+  Bytes r(24 + msg.size(), 0);
   r[0] = 18;
   r[1] = 2;  // append
   put32(r, 4, window, big);
   r[16] = format;
-  r.insert(r.end(), msg.begin(), msg.end());
+  for (size_t i = 0; i < msg.size(); ++i) r[24 + i] = msg[i];
   return r;
 }
 
