@@ -3,6 +3,7 @@
 #include "platform/input_maps.h"
 #include "platform/key_string.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QtDebug>
 
@@ -73,6 +74,14 @@ bool X11Desktop::wait_readable(int fd, int ms) {
     return ::poll(&pfd, 1, ms) > 0;
   }
   if (stopHeard_) return false;
+  // The idle reader of recorded requests gives way while this wait watches
+  // the same socket: one notifier per socket.
+  QSocketNotifier* idleReader =
+      recNotifier_ && recDpy_ && fd == ConnectionNumber(recDpy_) && recNotifier_->isEnabled() ? recNotifier_.get() : nullptr;
+  if (idleReader) idleReader->setEnabled(false);
+  const auto resume = qScopeGuard([idleReader] {
+    if (idleReader) idleReader->setEnabled(true);
+  });
   bool readable = false, late = false;
   std::optional<QSocketNotifier> notifier;
   if (fd >= 0) {
