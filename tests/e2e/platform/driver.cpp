@@ -24,13 +24,6 @@ using namespace vimble::e2e;
 
 namespace {
 
-int g_failures = 0;
-
-void check(bool ok, const QString& what) {
-  std::printf("%s: %s\n", ok ? "ok  " : "FAIL", qPrintable(what));
-  if (!ok) ++g_failures;
-}
-
 void nap(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Context {
@@ -38,26 +31,6 @@ struct Context {
   QString recorder;  // or the entry program
   QStringList extra;
 };
-
-// Sends each key string and expects exactly these bytes in the xterm.
-bool expect_typed(Context& cx, TypingTarget& xt, const QString& keys, const QByteArray& expected, const QString& what) {
-  xt.clear();
-  QElapsedTimer t;
-  t.start();
-  const bool sent = cx.desktop->send_keys(keys, true);
-  const QByteArray got = xt.wait_for(expected.size(), 20000);
-  const bool same = got == expected;
-  check(sent && same, QStringLiteral("%1 (%2 bytes in %3 ms)").arg(what).arg(got.size()).arg(t.elapsed()));
-  if (!same) {
-    std::printf("%s\n", qPrintable(describe_difference(expected, got)));
-    const QString e = QString::fromUtf8(expected), g = QString::fromUtf8(got);
-    QString where;
-    for (qsizetype i = 0; i < std::min(e.size(), g.size()); ++i)
-      if (e[i] != g[i]) where += QStringLiteral(" %1:%2>%3").arg(i).arg(e[i]).arg(g[i]);
-    std::printf("differing characters:%s\n", qPrintable(where.left(600)));
-  }
-  return sent && same;
-}
 
 int type_ascii(Context& cx) {
   TypingTarget xt;
@@ -67,12 +40,12 @@ int type_ascii(Context& cx) {
     return 1;
   }
   const QString plain = sample_ascii(400);
-  expect_typed(cx, xt, escape_key_string(plain), plain.toUtf8(), QStringLiteral("every printable ASCII character"));
+  expect_typed(*cx.desktop, xt, escape_key_string(plain), plain.toUtf8(), QStringLiteral("every printable ASCII character"));
 
   const QString keys = QStringLiteral(
       "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
   const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
-  expect_typed(cx, xt, keys, bytes, QStringLiteral("every special character of the syntax"));
+  expect_typed(*cx.desktop, xt, keys, bytes, QStringLiteral("every special character of the syntax"));
 
   // A malformed text sends nothing at all, and the next one still goes through.
   xt.clear();
@@ -92,15 +65,15 @@ int type_japanese(Context& cx) {
     return 1;
   }
   const QString text = sample_japanese(300);
-  expect_typed(cx, xt, text, text.toUtf8(), QStringLiteral("300 Japanese characters"));
+  expect_typed(*cx.desktop, xt, text, text.toUtf8(), QStringLiteral("300 Japanese characters"));
   // Again at once: the bindings still in place must still be right.
-  expect_typed(cx, xt, text + text, (text + text).toUtf8(), QStringLiteral("600 Japanese characters again"));
+  expect_typed(*cx.desktop, xt, text + text, (text + text).toUtf8(), QStringLiteral("600 Japanese characters again"));
   // Mixed with keyboard characters, modifiers and named keys.
-  expect_typed(cx, xt, QStringLiteral("+(ｱ)x漢{TAB}y{あ 3}é€ÉÅ~日本語 abc"),
+  expect_typed(*cx.desktop, xt, QStringLiteral("+(ｱ)x漢{TAB}y{あ 3}é€ÉÅ~日本語 abc"),
                QStringLiteral("ｱx漢\tyあああé€ÉÅ\r日本語 abc").toUtf8(), QStringLiteral("mixed text"));
   cx.desktop->release_all();
   // The spare keycodes are given back: nothing typed afterwards is garbled.
-  expect_typed(cx, xt, QStringLiteral("after"), "after", QStringLiteral("typing after release_all"));
+  expect_typed(*cx.desktop, xt, QStringLiteral("after"), "after", QStringLiteral("typing after release_all"));
   return 0;
 }
 
@@ -142,8 +115,8 @@ int type_entry(Context& cx) {
   // out again for every character, which would measure that, not the keys.
   const QString japanese = sample_japanese_for(cx.recorder, 2000);
   const QString text = as_lines(japanese, 100);
-  expect_typed(cx, target, lines_key_string(text), text.toUtf8(), "2000 Japanese characters in lines of 100");
-  expect_typed(cx, target, QStringLiteral("+(ｱ)x漢y{あ 3}é€ÉÅ日本語 abc~"), QStringLiteral("ｱx漢yあああé€ÉÅ日本語 abc\n").toUtf8(),
+  expect_typed(*cx.desktop, target, lines_key_string(text), text.toUtf8(), "2000 Japanese characters in lines of 100");
+  expect_typed(*cx.desktop, target, QStringLiteral("+(ｱ)x漢y{あ 3}é€ÉÅ日本語 abc~"), QStringLiteral("ｱx漢yあああé€ÉÅ日本語 abc\n").toUtf8(),
                "mixed text");
   cx.desktop->release_all();
   const QByteArray after = keymap_dump();
@@ -172,7 +145,7 @@ int held_keys(Context& cx) {
   }
   // The user holds Shift while a run types.
   run_tool("xdotool", {"keydown", "Shift_L"});
-  expect_typed(cx, xt, QStringLiteral("abc{+}1~日本"), QStringLiteral("abc+1\r日本").toUtf8(),
+  expect_typed(*cx.desktop, xt, QStringLiteral("abc{+}1~日本"), QStringLiteral("abc+1\r日本").toUtf8(),
                QStringLiteral("text typed while Shift is held"));
   xt.clear();
   run_tool("xdotool", {"key", "a"});
@@ -182,7 +155,7 @@ int held_keys(Context& cx) {
 
   // Caps Lock on: typed text is unaffected and the lock stays on.
   run_tool("xdotool", {"key", "Caps_Lock"});
-  expect_typed(cx, xt, QStringLiteral("abc+(d)XY"), "abcDXY", QStringLiteral("text typed under Caps Lock"));
+  expect_typed(*cx.desktop, xt, QStringLiteral("abc+(d)XY"), "abcDXY", QStringLiteral("text typed under Caps Lock"));
   xt.clear();
   run_tool("xdotool", {"key", "b"});
   got = xt.wait_for(1, 5000);
@@ -198,15 +171,7 @@ int held_keys(Context& cx) {
   check(got == "q", QStringLiteral("no modifier stays pressed after release_all (got \"%1\")").arg(QString::fromUtf8(got)));
 
   // Raw key events: Shift+Tab is the {BS} sequence; Tab and Enter.
-  xt.clear();
-  constexpr auto down = KeyDirection::Down;
-  constexpr auto up = KeyDirection::Up;
-  for (auto [key, direction] : {std::pair{PressKey::Shift, down}, {PressKey::Tab, down}, {PressKey::Shift, up},
-                                {PressKey::Tab, up}, {PressKey::Tab, down}, {PressKey::Tab, up},
-                                {PressKey::Enter, down}, {PressKey::Enter, up}})
-    cx.desktop->press_key(key, direction);
-  got = xt.wait_for(5, 5000);
-  check(got == "\x1b[Z\t\r", QStringLiteral("press_key Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
+  check_press_keys(*cx.desktop, xt);
   return 0;
 }
 
@@ -433,5 +398,5 @@ int main(int argc, char** argv) {
   if (it == scenarios.end()) return 2;
   const int rc = it->second(cx);
   cx.desktop.reset();
-  return rc != 0 || g_failures != 0 ? 1 : 0;
+  return rc != 0 || failures() != 0 ? 1 : 0;
 }

@@ -7,7 +7,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <utility>
 #include <thread>
 
 namespace vimble::e2e {
@@ -123,6 +126,50 @@ QString describe_difference(const QByteArray& expected, const QByteArray& got) {
       .arg(got.size())
       .arg(i)
       .arg(QString::fromLatin1(expected.mid(from, 48).toHex(' ')), QString::fromLatin1(got.mid(from, 48).toHex(' ')));
+}
+
+namespace {
+int g_failures = 0;
+}
+
+void check(bool ok, const QString& what) {
+  std::printf("%s: %s\n", ok ? "ok  " : "FAIL", qPrintable(what));
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+int failures() { return g_failures; }
+
+bool expect_typed(Desktop& desktop, TypingTarget& target, const QString& keys, const QByteArray& expected,
+                  const QString& what) {
+  target.clear();
+  QElapsedTimer t;
+  t.start();
+  const bool sent = desktop.send_keys(keys, true);
+  const QByteArray got = target.wait_for(expected.size(), 30000);
+  const bool same = got == expected;
+  check(sent && same, QStringLiteral("%1 (%2 bytes in %3 ms)").arg(what).arg(got.size()).arg(t.elapsed()));
+  if (!same) {
+    std::printf("%s\n", qPrintable(describe_difference(expected, got)));
+    const QString e = QString::fromUtf8(expected), g = QString::fromUtf8(got);
+    QString where;
+    for (qsizetype i = 0; i < std::min(e.size(), g.size()); ++i)
+      if (e[i] != g[i]) where += QStringLiteral(" %1:%2>%3").arg(i).arg(e[i]).arg(g[i]);
+    std::printf("differing characters:%s\n", qPrintable(where.left(600)));
+  }
+  return sent && same;
+}
+
+void check_press_keys(Desktop& desktop, TypingTarget& terminal) {
+  terminal.clear();
+  constexpr auto down = KeyDirection::Down;
+  constexpr auto up = KeyDirection::Up;
+  for (auto [key, direction] : {std::pair{PressKey::Shift, down}, {PressKey::Tab, down}, {PressKey::Shift, up},
+                                {PressKey::Tab, up}, {PressKey::Tab, down}, {PressKey::Tab, up},
+                                {PressKey::Enter, down}, {PressKey::Enter, up}})
+    desktop.press_key(key, direction);
+  const QByteArray got = terminal.wait_for(5, 5000);
+  check(got == "\x1b[Z\t\r", QStringLiteral("press_key Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
 }
 
 bool run_tool(const QString& program, const QStringList& args, QByteArray* output) {

@@ -42,6 +42,17 @@ class TypingTarget {
 // Readable account of where two byte strings differ.
 QString describe_difference(const QByteArray& expected, const QByteArray& got);
 
+// Prints what was checked, "ok" or "FAIL"; failures() counts the failed ones.
+void check(bool ok, const QString& what);
+int failures();
+
+// Sends the key string and expects exactly these bytes at the target.
+bool expect_typed(Desktop& desktop, TypingTarget& target, const QString& keys, const QByteArray& expected,
+                  const QString& what);
+
+// press_key Shift+Tab, Tab and Enter reach a raw terminal as ESC [ Z, Tab, CR.
+void check_press_keys(Desktop& desktop, TypingTarget& terminal);
+
 // Runs a program (xdotool, as the user would) and waits for it; false if it failed.
 bool run_tool(const QString& program, const QStringList& args, QByteArray* output = nullptr);
 

@@ -21,30 +21,10 @@ using namespace vimble::e2e;
 
 namespace {
 
-int g_failures = 0;
-
-void check(bool ok, const QString& what) {
-  std::printf("%s: %s\n", ok ? "ok  " : "FAIL", qPrintable(what));
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
-
 struct Context {
   std::unique_ptr<Desktop> desktop;
   QString helper;  // the recorder or the entry program
 };
-
-bool expect_typed(Context& cx, TypingTarget& t, const QString& keys, const QByteArray& expected, const QString& what) {
-  t.clear();
-  QElapsedTimer clock;
-  clock.start();
-  const bool sent = cx.desktop->send_keys(keys, true);
-  const QByteArray got = t.wait_for(expected.size(), 30000);
-  const bool same = got == expected;
-  check(sent && same, QStringLiteral("%1 (%2 bytes in %3 ms)").arg(what).arg(got.size()).arg(clock.elapsed()));
-  if (!same) std::printf("%s\n", qPrintable(describe_difference(expected, got)));
-  return sent && same;
-}
 
 // foot running the recorder: what the keys produce in a raw terminal, byte for byte.
 int foot(Context& cx) {
@@ -56,35 +36,27 @@ int foot(Context& cx) {
     return 1;
   }
   const QString ascii = sample_ascii(500);
-  expect_typed(cx, t, escape_key_string(ascii), ascii.toUtf8(), QStringLiteral("every printable ASCII character"));
+  expect_typed(*cx.desktop, t, escape_key_string(ascii), ascii.toUtf8(), QStringLiteral("every printable ASCII character"));
   const QString japanese = sample_japanese(2000);
-  expect_typed(cx, t, japanese, japanese.toUtf8(), QStringLiteral("2,000 Japanese characters"));
+  expect_typed(*cx.desktop, t, japanese, japanese.toUtf8(), QStringLiteral("2,000 Japanese characters"));
   const QString keys = QStringLiteral(
       "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
   const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
-  expect_typed(cx, t, keys, bytes, QStringLiteral("every special character of the syntax"));
+  expect_typed(*cx.desktop, t, keys, bytes, QStringLiteral("every special character of the syntax"));
 
   // The raw key sequences of a run: Shift+Tab, Tab, Enter.
-  t.clear();
-  constexpr auto down = KeyDirection::Down;
-  constexpr auto up = KeyDirection::Up;
-  for (auto [key, direction] : {std::pair{PressKey::Shift, down}, {PressKey::Tab, down}, {PressKey::Shift, up},
-                                {PressKey::Tab, up}, {PressKey::Tab, down}, {PressKey::Tab, up},
-                                {PressKey::Enter, down}, {PressKey::Enter, up}})
-    cx.desktop->press_key(key, direction);
-  QByteArray got = t.wait_for(5, 5000);
-  check(got == "\x1b[Z\t\r", QStringLiteral("press_key Shift+Tab, Tab, Enter (got %1)").arg(QString::fromLatin1(got.toHex(' '))));
+  check_press_keys(*cx.desktop, t);
 
   // A key held when a run ends is let go of: the next text has no stray modifier.
   cx.desktop->press_key(PressKey::Shift, KeyDirection::Down);
   cx.desktop->press_key(PressKey::Ctrl, KeyDirection::Down);
   cx.desktop->release_all();
-  expect_typed(cx, t, QStringLiteral("q"), "q", QStringLiteral("no modifier stays down after release_all"));
+  expect_typed(*cx.desktop, t, QStringLiteral("q"), "q", QStringLiteral("no modifier stays down after release_all"));
   // A malformed text sends nothing, and the next one still goes through.
   t.clear();
   const bool rejected = !cx.desktop->send_keys(QStringLiteral("abc{TAB"), true);
   const bool typed = cx.desktop->send_keys(QStringLiteral("ok"), true);
-  got = t.wait_for(2, 5000);
+  const QByteArray got = t.wait_for(2, 5000);
   check(rejected && typed && got == "ok", QStringLiteral("a malformed text types nothing (got \"%1\")").arg(QString::fromUtf8(got)));
   return 0;
 }
@@ -98,10 +70,10 @@ int entry(Context& cx) {
     return 1;
   }
   const QString text = sample_japanese_for(cx.helper, 2000);
-  expect_typed(cx, t, text + QStringLiteral("~"), (text + QStringLiteral("\n")).toUtf8(),
+  expect_typed(*cx.desktop, t, text + QStringLiteral("~"), (text + QStringLiteral("\n")).toUtf8(),
                QStringLiteral("2,000 Japanese characters into %1").arg(cx.helper.section(u'/', -1)));
   const QString ascii = sample_ascii(300);
-  expect_typed(cx, t, escape_key_string(ascii) + QStringLiteral("~"), (ascii + QStringLiteral("\n")).toUtf8(),
+  expect_typed(*cx.desktop, t, escape_key_string(ascii) + QStringLiteral("~"), (ascii + QStringLiteral("\n")).toUtf8(),
                QStringLiteral("ASCII into %1").arg(cx.helper.section(u'/', -1)));
   return 0;
 }
@@ -225,5 +197,5 @@ int main(int argc, char** argv) {
   if (it == scenarios.end()) return 2;
   const int rc = it->second(cx);
   cx.desktop->release_all();
-  return rc != 0 || g_failures ? 1 : 0;
+  return rc != 0 || failures() ? 1 : 0;
 }
