@@ -349,6 +349,19 @@ bool PanelWindow::eventFilter(QObject* o, QEvent* e) {
     default:
       break;
   }
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+    if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) mousePressed_ = o;
+  } else if (e->type() == QEvent::MouseButtonRelease) {
+    if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) mousePressed_ = nullptr;
+  } else if (e->type() == QEvent::FocusOut && o == mousePressed_ &&
+             static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason) {
+    // The panel loses and regains the focus while a click on it is half
+    // done when the window manager hands the focus back late from the
+    // target a run brought to the front (i3 under load). The button would
+    // pop up and the release would click nothing: STOP lost. The release
+    // still comes to the panel, which holds the pointer until then.
+    return true;
+  }
   // A second press soon after the first comes as a double click.
   if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress ||
       e->type() == QEvent::MouseButtonDblClick) {

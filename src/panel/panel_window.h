@@ -149,6 +149,7 @@ class PanelWindow : public QMainWindow, public PanelPort {
   bool shownOnce_ = false;
   bool otherWindowActive_ = false;
   quint32 buttonInputTime_ = 0;
+  QPointer<QObject> mousePressed_;  // the button the left mouse button went down on, until it is let go
   bool closedDown_ = false;
 
   QMenu* fileMenu_ = nullptr;

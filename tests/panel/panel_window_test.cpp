@@ -58,6 +58,7 @@ class PanelWindowTest : public QObject {
   void tab_order_program_then_stop();
   void slot_buttons_describe_themselves();
   void click_hands_over_its_time();
+  void click_survives_focus_bounce();
   void font_fit_largest_and_seven();
   void saved_placement_data();
   void saved_placement();
@@ -261,6 +262,43 @@ void PanelWindowTest::click_hands_over_its_time() {
   }
   QCOMPARE(clicked, 3);
   QCOMPARE(seen, 7040u);
+}
+
+// The window manager takes the focus away and gives it back while the mouse
+// button is down on STOP: the release still clicks it. Losing the focus to
+// another window in the usual way (Tab, a popup) keeps its meaning.
+void PanelWindowTest::click_survives_focus_bounce() {
+  Fixture f;
+  QVERIFY(f.start());
+  PanelWindow& p = *f.panel;
+  int clicked = -1;
+  p.onButtonClick = [&](int n) { clicked = n; };
+  QPushButton* b = p.button(p.stop_button());
+  b->setEnabled(true);
+  const QPoint at = b->rect().center();
+  const auto mouse = [&](QEvent::Type type) {
+    QMouseEvent e(type, at, b->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &e);
+  };
+  const auto focus = [&](QEvent::Type type) {
+    QFocusEvent e(type, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(b, &e);
+  };
+  mouse(QEvent::MouseButtonPress);
+  focus(QEvent::FocusOut);
+  focus(QEvent::FocusIn);
+  QVERIFY(b->isDown());
+  mouse(QEvent::MouseButtonRelease);
+  QCOMPARE(clicked, p.stop_button());
+
+  // Without a mouse press held, the window's focus going away still lets a
+  // button that is down (its key held) come up.
+  clicked = -1;
+  b->setDown(true);
+  focus(QEvent::FocusOut);
+  QVERIFY(!b->isDown());
+  QCOMPARE(clicked, -1);
 }
 
 void PanelWindowTest::font_fit_largest_and_seven() {
