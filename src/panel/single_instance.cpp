@@ -1,5 +1,7 @@
 #include "panel/single_instance.h"
 
+#include "core/socket_io.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -68,22 +70,6 @@ bool read_message(int fd, QByteArray& out, std::chrono::steady_clock::time_point
   }
 }
 
-bool write_all(int fd, const QByteArray& data) {
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::send(fd, data.constData() + done, size_t(data.size() - done), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) <= 0) return false;
-      continue;
-    }
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 QString instance_key(const QString& programFolder) {
@@ -108,7 +94,7 @@ InstanceAnswer ask_running_copy(const QString& key, const QString& request, int 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   QByteArray reply;
   const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && same_user(fd) &&
-                  write_all(fd, request.toUtf8() + '\0') && read_message(fd, reply, deadline);
+                  send_all(fd, request.toUtf8() + '\0') && read_message(fd, reply, deadline);
   ::close(fd);
   if (!ok) return answer;
   const qsizetype space = reply.indexOf(' ');
@@ -201,7 +187,7 @@ void SingleInstance::answer(Connection* c, const QByteArray& request) {
   int code = handOver ? 0 : 2;
   QString text;
   if (!handOver && onRequest) std::tie(code, text) = onRequest(QString::fromUtf8(request));
-  write_all(c->fd, QByteArray::number(code) + ' ' + text.toUtf8() + '\0');
+  send_all(c->fd, QByteArray::number(code) + ' ' + text.toUtf8() + '\0');
   drop(c);
   if (!handOver) return;
   emit activate_requested();

@@ -1,5 +1,7 @@
 #include "platform/wayland/sway_ipc.h"
 
+#include "core/socket_io.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,26 +25,6 @@ namespace {
 constexpr char kMagic[] = "i3-ipc";
 constexpr uint32_t kRunCommand = 0;
 constexpr uint32_t kGetTree = 4;
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool read_all(int fd, char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::read(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // One message and its reply: "i3-ipc", the payload's length and the type
 // (both in the machine's order), then the payload.
@@ -70,13 +52,14 @@ bool exchange(uint32_t type, const QByteArray& payload, QByteArray* reply, QStri
   message.append(reinterpret_cast<const char*>(header), sizeof header);
   message.append(payload);
   char answer[14];
-  ok = ok && write_all(fd, message.constData(), static_cast<size_t>(message.size())) &&
-       read_all(fd, answer, sizeof answer) && std::memcmp(answer, kMagic, 6) == 0;
+  ok = ok && send_all(fd, message) && receive_exactly(fd, answer, sizeof answer) && std::memcmp(answer, kMagic, 6) == 0;
   if (ok) {
     uint32_t length = 0;
     std::memcpy(&length, answer + 6, sizeof length);
-    reply->resize(static_cast<qsizetype>(length));
-    ok = length < (1u << 24) && read_all(fd, reply->data(), length);
+    // A tree larger than 16 MiB is no sway's answer.
+    ok = length < (1u << 24);
+    if (ok) reply->resize(static_cast<qsizetype>(length));
+    ok = ok && receive_exactly(fd, reply->data(), reply->size());
   }
   if (!ok && why) *why = QStringLiteral("sway did not answer on %1").arg(QString::fromLocal8Bit(path));
   ::close(fd);

@@ -36,10 +36,10 @@ const zwlr_foreign_toplevel_handle_v1_listener kHandleListener = {
 };
 
 // Vimble's own windows carry its application name as app id (native) or as
-// window class (XWayland).
-bool is_own_window(const Toplevel& t) {
-  return QCoreApplication::instance() && !t.appId.isEmpty() &&
-         t.appId.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0;
+// window class (XWayland); a launch of Vimble names it as its program.
+bool names_vimble(const QString& name) {
+  return QCoreApplication::instance() && !name.isEmpty() &&
+         name.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0;
 }
 
 bool names_program(const Toplevel& t, const QString& name) {
@@ -81,8 +81,7 @@ Toplevel* WaylandDesktop::toplevel_of(qint64 taskId) {
     if (t.task == taskId && !t.closed) return &t;
   const auto launch = launches_.find(taskId);
   if (launch == launches_.end()) return nullptr;
-  const bool launchesVimble = QCoreApplication::instance() &&
-                              launch->second.name.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0;
+  const bool launchesVimble = names_vimble(launch->second.name);
   // The first described window that appeared after the launch and belongs to
   // no other launch; among several, one whose app id or title names the program.
   auto pick = [&]() -> Toplevel* {
@@ -90,7 +89,7 @@ Toplevel* WaylandDesktop::toplevel_of(qint64 taskId) {
     for (Toplevel& t : toplevels_) {
       if (t.closed || !t.described || t.task != 0 || t.serial <= launch->second.after) continue;
       // A window Vimble opens during the run (a prompt, a file choice) is not the target's.
-      if (is_own_window(t) && !launchesVimble) continue;
+      if (names_vimble(t.appId) && !launchesVimble) continue;
       if (names_program(t, launch->second.name)) return &t;
       if (!first) first = &t;
     }

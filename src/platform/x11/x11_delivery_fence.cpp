@@ -246,7 +246,7 @@ void X11Desktop::clear_fence() {
 bool X11Desktop::ping_and_wait() {
   if (!pongDpy_ || !pingWindow_) return false;
   // Keys still with an input method server reach the program after the ping.
-  wait_im_returned(2000);
+  wait_im_returned();
   const Atom protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
   // Whether an event is the answer to a ping of ours to this window from
   // `oldest` on; our own stamps tell the window manager's pings apart.

@@ -169,7 +169,7 @@ class X11Desktop final : public Desktop {
   void start_xim_watch();
   void reset_xim_watch();
   void on_xim_request(const XRecordInterceptData* data);
-  bool wait_im_returned(int ms);
+  bool wait_im_returned();
 
   // Frame synchronisation as the same proof (x11_sync_request.cpp) ---------
   void start_sync();

@@ -18,8 +18,6 @@ namespace vimble::x11 {
 
 namespace {
 constexpr int kMaxExposeWindows = 8;
-// How long an input method server may keep keys before the barrier goes on.
-constexpr int kImReturnMs = 2000;
 }
 
 // The focused window and its descendants of the same client: the one that
@@ -50,7 +48,7 @@ bool X11Desktop::ask_expose() {
   if (exposeWindowsOf_ != watchedWindow_) find_expose_windows();
   if (exposeWindows_.empty()) return false;
   // Keys still with an input method server reach the program after this Expose.
-  wait_im_returned(kImReturnMs);
+  wait_im_returned();
   XRecordProcessReplies(recDpy_);
   // 256 rectangles in turn, each a one-pixel-wide strip at the left edge.
   ++exposeStamp_;

@@ -19,6 +19,11 @@
 
 namespace vimble::x11 {
 
+namespace {
+// How long a server may keep keys before a barrier goes on without them.
+constexpr qint64 kImReturnMs = 2000;
+}  // namespace
+
 void X11Desktop::start_xim_watch() {
   int count = 0;
   XResClient* clients = nullptr;
@@ -60,9 +65,9 @@ void X11Desktop::on_xim_request(const XRecordInterceptData* data) {
   }
 }
 
-// Waits up to ms until the server of the watched program has handed back
-// every key sent so far. True at once for a program without XIM.
-bool X11Desktop::wait_im_returned(int ms) {
+// Waits (a bounded time) until the server of the watched program has handed
+// back every key sent so far. True at once for a program without XIM.
+bool X11Desktop::wait_im_returned() {
   if (!recDpy_ || !watchedClient_ || !fenceCode_) return true;
   XRecordProcessReplies(recDpy_);
   if (!ximClients_.count(watchedClient_)) return true;
@@ -75,7 +80,7 @@ bool X11Desktop::wait_im_returned(int ms) {
   for (;;) {
     XRecordProcessReplies(recDpy_);
     if ((!focused || ximOut_ > passedBefore) && ximBack_ >= ximOut_) return true;
-    const qint64 left = ms - t.elapsed();
+    const qint64 left = kImReturnMs - t.elapsed();
     if (left <= 0 || stopHeard_) break;
     // As for an Expose: a round trip of ours makes the server pass recorded
     // requests on.

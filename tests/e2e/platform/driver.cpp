@@ -42,10 +42,7 @@ int type_ascii(Context& cx) {
   const QString plain = sample_ascii(400);
   expect_typed(*cx.desktop, xt, escape_key_string(plain), plain.toUtf8(), QStringLiteral("every printable ASCII character"));
 
-  const QString keys = QStringLiteral(
-      "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
-  const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
-  expect_typed(*cx.desktop, xt, keys, bytes, QStringLiteral("every special character of the syntax"));
+  check_key_syntax(*cx.desktop, xt);
 
   // A malformed text sends nothing at all, and the next one still goes through.
   xt.clear();

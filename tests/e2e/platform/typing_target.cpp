@@ -160,6 +160,13 @@ bool expect_typed(Desktop& desktop, TypingTarget& target, const QString& keys, c
   return sent && same;
 }
 
+void check_key_syntax(Desktop& desktop, TypingTarget& terminal) {
+  const QString keys = QStringLiteral(
+      "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
+  const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
+  expect_typed(desktop, terminal, keys, bytes, QStringLiteral("every special character of the syntax"));
+}
+
 void check_press_keys(Desktop& desktop, TypingTarget& terminal) {
   terminal.clear();
   constexpr auto down = KeyDirection::Down;

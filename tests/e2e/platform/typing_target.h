@@ -50,6 +50,10 @@ int failures();
 bool expect_typed(Desktop& desktop, TypingTarget& target, const QString& keys, const QByteArray& expected,
                   const QString& what);
 
+// Every special character of the key string syntax, braces, modifiers,
+// repeats and named keys, reaches a raw terminal as the bytes they stand for.
+void check_key_syntax(Desktop& desktop, TypingTarget& terminal);
+
 // press_key Shift+Tab, Tab and Enter reach a raw terminal as ESC [ Z, Tab, CR.
 void check_press_keys(Desktop& desktop, TypingTarget& terminal);
 

@@ -26,14 +26,7 @@ clicks="$work/clicks"
 swaymsg 'for_window [app_id="vimble-click-target"] "floating enable, resize set 400 300, move absolute position 700 500"' >/dev/null
 QT_QPA_PLATFORM=wayland "$click_target" "$clicks" & pids+=($!)
 eventually test -e "$clicks.ready" || fail "no click target"
-read -r cx cy cw ch < <(swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("app_id") == "vimble-click-target":
-        r, w = n["rect"], n["window_rect"]
-        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]); return True
-    return any(walk(c) for k in ("nodes", "floating_nodes") for c in n.get(k, []))
-walk(json.load(sys.stdin))') || fail "no click target in sway's tree"
+read -r _ cx cy cw ch _ < <("${sway_window[@]}" app_id=vimble-click-target) || fail "no click target in sway's tree"
 # The 0..65535 scale maps onto the 1280 x 1024 output.
 absx() { echo $((($1 * 65535 * 2 + 1279) / (2 * 1279))); }
 absy() { echo $((($1 * 65535 * 2 + 1023) / (2 * 1023))); }

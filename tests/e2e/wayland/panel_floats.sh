@@ -16,15 +16,10 @@ trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$wor
 fail() { echo "FAIL: $*"; exit 1; }
 # "floating|tiled WIDTH HEIGHT X Y" of the panel, X Y where its content is.
 panel_now() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n, floating):
-    if n.get("shell") == "xwayland" and n.get("name") == "Vimble":
-        r, w = n["rect"], n["window_rect"]
-        print("floating" if floating else "tiled", r["width"], r["height"], r["x"] + w["x"], r["y"] + w["y"])
-    for c in n.get("nodes", []): walk(c, floating)
-    for c in n.get("floating_nodes", []): walk(c, True)
-walk(json.load(sys.stdin), False)'
+  local how x y frameWidth frameHeight
+  read -r how x y _ _ frameWidth frameHeight < <(python3 "$(dirname "$0")/sway_window.py" shell=xwayland name=Vimble) &&
+    echo "$how $frameWidth $frameHeight $x $y"
+  return 0  # not listed yet: nothing printed
 }
 start() {
   "$VIMBLE" 2>"$work/err" &

@@ -35,16 +35,13 @@ fail() {
   exit 1
 }
 
+# Where sway shows a window (sway_window.py FIELD=VALUE...).
+sway_window=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/sway_window.py")
 # Where sway shows the panel's content: "X Y".
 panel_place() {
-  swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("shell") == "xwayland" and n.get("name") == "Vimble":
-        r, w = n["rect"], n["window_rect"]
-        print(r["x"] + w["x"], r["y"] + w["y"]); return True
-    return any(walk(c) for k in ("nodes", "floating_nodes") for c in n.get(k, []))
-walk(json.load(sys.stdin))'
+  local _how x y _rest
+  read -r _how x y _rest < <("${sway_window[@]}" shell=xwayland name=Vimble) && echo "$x $y"
+  return 0  # not listed yet: nothing printed
 }
 
 # Vimble with its standard error kept, until its panel stands at X Y (its

@@ -39,10 +39,7 @@ int foot(Context& cx) {
   expect_typed(*cx.desktop, t, escape_key_string(ascii), ascii.toUtf8(), QStringLiteral("every printable ASCII character"));
   const QString japanese = sample_japanese(2000);
   expect_typed(*cx.desktop, t, japanese, japanese.toUtf8(), QStringLiteral("2,000 Japanese characters"));
-  const QString keys = QStringLiteral(
-      "{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}~+(abc)d{h 10}{TAB}{LEFT 3}^c{ESC}{F1}x{+ 2}y+a+(x+y)^(a)~");
-  const QByteArray bytes = QByteArray("+^%~(){}[]\rABCdhhhhhhhhhh\t\x1b[D\x1b[D\x1b[D\x03\x1b\x1bOPx++yAXY\x01\r");
-  expect_typed(*cx.desktop, t, keys, bytes, QStringLiteral("every special character of the syntax"));
+  check_key_syntax(*cx.desktop, t);
 
   // The raw key sequences of a run: Shift+Tab, Tab, Enter.
   check_press_keys(*cx.desktop, t);
